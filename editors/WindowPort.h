@@ -1,10 +1,41 @@
-// The window port: what the editors need from the window, as an interface.
-// The Qt main window implements it; tests implement it with a scripted fake
-// that answers dialogs and records what was shown. So far it holds the modal
-// message boxes.
+// The window port: everything the editors need from the window, as an
+// interface. The Qt main window implements it; tests implement it with a
+// scripted fake that answers dialogs and records what was shown; the vxr
+// command implements it for the shell. Nothing here knows about a toolkit.
 #pragma once
 
 #include <string>
+#include <vector>
+
+class TQvDIB;
+
+// The two pages of the window, one per game file.
+enum class TPage { UNIT, WLDF };
+
+// The controls of a page that the editors enable: the character combo box, the
+// palette radio group and the buttons of the page's "Actions" group (SaveW4
+// exists on the WLDFACE.BIN page only).
+enum class TPageControl { No, Palettes, SaveBmp, SavePal, LoadBmp, LoadPal, Save, SaveW4 };
+
+// The page marker, shown as the image of the page's tab.
+inline constexpr int kMarkerNoFile = -1;   // no file opened yet
+inline constexpr int kMarkerUnchanged = 0; // open, unchanged since opened or saved
+inline constexpr int kMarkerChanged = 1;   // the buffer holds changes not yet saved
+
+// The three file dialogs: opdF opens BIN and palette files, opidF opens
+// pictures (with a preview pane), svdF saves every export.
+enum class TFileDialog { opdF, opidF, svdF };
+
+// What a command sets before showing a dialog. A dialog keeps these between
+// uses; after a successful Execute, FileName holds the chosen file's full path.
+// Filter is "display text|pattern" pairs joined by "|", as "*.BMP|*.bmp".
+struct TFileDialogSettings {
+    std::string Title;
+    std::string Filter;
+    std::string DefaultExt; // with its dot, as ".bin"
+    std::string InitialDir; // empty: the platform's default folder
+    std::string FileName;
+};
 
 class WindowPort {
 public:
@@ -15,4 +46,43 @@ public:
     virtual bool ShowWarning(const std::string& text) = 0;
     // Modal box with the error icon and an OK button.
     virtual void ShowError(const std::string& text) = 0;
+
+    // Replaces the text of the status bar.
+    virtual void SetStatusText(const std::string& text) = 0;
+
+    // The page marker (kMarker*), the only record of unsaved changes.
+    virtual int PageMarker(TPage page) const = 0;
+    virtual void SetPageMarker(TPage page, int marker) = 0;
+    // Shows the open file's full path in the page's label, shortened to fit.
+    virtual void SetFileNameLabel(TPage page, const std::string& path) = 0;
+    // Makes the page the active one; this is not a user's page change, so the
+    // status text stays.
+    virtual void BringPageToFront(TPage page) = 0;
+
+    virtual void EnableControl(TPage page, TPageControl control, bool enabled) = 0;
+    // Items of the palette radio group, 0 to 2 ("Palette 1" to "Palette 3").
+    virtual void EnableRadioItem(TPage page, int item, bool enabled) = 0;
+    // The chosen item, -1 when none is.
+    virtual int ChosenRadioItem(TPage page) const = 0;
+    // Choosing from code never runs the user's click handler.
+    virtual void ChooseRadioItem(TPage page, int item) = 0;
+
+    // Replaces the items of the character combo box; no item is chosen after.
+    virtual void SetComboItems(TPage page, const std::vector<std::string>& items) = 0;
+    // The chosen index, -1 when none is.
+    virtual int ChosenComboItem(TPage page) const = 0;
+    // Choosing from code never runs the user's selection-change handler.
+    virtual void ChooseComboItem(TPage page, int index) = 0;
+    virtual void FocusCombo(TPage page) = 0;
+
+    // The preview takes its own copy of the picture (sharing its storage until
+    // either side writes) and shows it stretched to its bounds.
+    virtual void SetPreviewPicture(TPage page, const TQvDIB& picture) = 0;
+    // Size and position of the preview inside its group box, in pixels.
+    virtual void SetPreviewBounds(TPage page, int left, int top, int width, int height) = 0;
+
+    // The dialog's settings, kept between uses.
+    virtual TFileDialogSettings& Dialog(TFileDialog dialog) = 0;
+    // Shows the dialog modally; true when the user chose a file.
+    virtual bool ExecuteDialog(TFileDialog dialog) = 0;
 };
