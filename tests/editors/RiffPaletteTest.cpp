@@ -27,6 +27,26 @@ public:
     }
     void ShowError(const std::string& text) override { shown.push_back("error:" + text); }
 
+    // The palette file routines use the boxes only.
+    void SetStatusText(const std::string&) override {}
+    int PageMarker(TPage) const override { return kMarkerNoFile; }
+    void SetPageMarker(TPage, int) override {}
+    void SetFileNameLabel(TPage, const std::string&) override {}
+    void BringPageToFront(TPage) override {}
+    void EnableControl(TPage, TPageControl, bool) override {}
+    void EnableRadioItem(TPage, int, bool) override {}
+    int ChosenRadioItem(TPage) const override { return -1; }
+    void ChooseRadioItem(TPage, int) override {}
+    void SetComboItems(TPage, const std::vector<std::string>&) override {}
+    int ChosenComboItem(TPage) const override { return -1; }
+    void ChooseComboItem(TPage, int) override {}
+    void FocusCombo(TPage) override {}
+    void SetPreviewPicture(TPage, const TQvDIB&) override {}
+    void SetPreviewBounds(TPage, int, int, int, int) override {}
+    TFileDialogSettings& Dialog(TFileDialog) override { return dialog; }
+    bool ExecuteDialog(TFileDialog) override { return false; }
+
+    TFileDialogSettings dialog;
     std::vector<bool> answers;
     std::vector<std::string> shown;
 };
