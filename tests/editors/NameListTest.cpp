@@ -23,6 +23,11 @@ struct ListCase {
     std::size_t items;
 };
 
+void PrintTo(const ListCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class NameList : public ::testing::TestWithParam<ListCase> {};
 
 // "未選択" and "表ソ" in Shift-JIS; the last two end in 0x5C, the byte of "\".

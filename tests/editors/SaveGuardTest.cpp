@@ -24,6 +24,11 @@ struct GuardCase {
     int modeAfter; // 0: not looked at
 };
 
+void PrintTo(const GuardCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class SaveGuard : public ::testing::TestWithParam<GuardCase> {};
 
 // The path the case runs on, made as the case says.
