@@ -1,6 +1,7 @@
 #include "cli/ExportAllCommand.h"
 
 #include "cli/BinSupport.h"
+#include "cli/FileBatch.h"
 #include "editors/CharacterPicture.h"
 #include "editors/FileWrite.h"
 #include "editors/RiffPalette.h"
@@ -52,11 +53,16 @@ void RunExportAll(const ExportAllOptions& options)
         GuardSaveTarget(item.bmp);
         GuardSaveTarget(item.pal);
     }
+    // The pictures are made here, on one thread, as the library expects;
+    // only the saves run side by side.
     TQvDIB picture(false);
     MakePagePicture(picture, *file.Layout);
+    std::vector<TFileOutput> outputs;
     for (const TExport& item : plan) {
         DecodeCharacter(*file.Layout, file.Bytes, item.character, item.slot, picture);
-        ReplaceFile(item.bmp, BitmapFileBytes(picture));
-        ReplaceFile(item.pal, RiffPaletteBytes(picture));
+        const TRiffPaletteBytes palette = RiffPaletteBytes(picture);
+        outputs.push_back({item.bmp, BitmapFileBytes(picture)});
+        outputs.push_back({item.pal, {palette.begin(), palette.end()}});
     }
+    ReplaceFiles(outputs);
 }
