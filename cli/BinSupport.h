@@ -41,11 +41,11 @@ private:
 // user may not write is refused ("OUT: The file is read-only.").
 void GuardSaveTarget(const std::string& path);
 
+// The BIN argument and the --char and --palette options of the verbs on one
+// character.
+void AddCharacterOptions(CLI::App& command, std::string& bin, std::string& character, int& palette);
 // A character number as the user writes it, decimal or 0x hexadecimal.
 int ParseCharacter(const std::string& text);
-extern const CLI::Validator kCharacterNumber;
-// A palette as the window numbers them, 1 to 3.
-extern const CLI::Validator kPaletteNumber;
 // Refuses a character the file does not hold, or a palette (1 to 3, as the
 // window counts) it does not offer. Returns the palette slot (0 to 2).
 int RequireOffered(const TBinLayout& layout, int character, int palette);

@@ -15,15 +15,7 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options)
                     "counted from 0). Existing files are replaced, read-only ones refused.\n"
                     "Examples: vxr export UNIT.BIN --char 26 --palette 1\n"
                     "          vxr export WLDFACE.BIN --char 0x45 --palette 2 --bmp face.bmp");
-    command->add_option("BIN", options.bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
-    command->add_option("--char", options.character, "Character number, decimal or 0x hexadecimal")
-        ->required()
-        ->check(kCharacterNumber)
-        ->type_name("N");
-    command->add_option("--palette", options.palette, "Palette 1 to 3, as the window numbers them")
-        ->required()
-        ->check(kPaletteNumber)
-        ->type_name("S");
+    AddCharacterOptions(*command, options.bin, options.character, options.palette);
     command->add_option("--bmp", options.bmp, "Write the picture to this BMP file")->type_name("OUT.bmp");
     command->add_option("--pal", options.pal, "Write the palette to this RIFF palette file")->type_name("OUT.pal");
     return command;

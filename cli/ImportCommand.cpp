@@ -43,15 +43,7 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
                     "its colours into the chosen palette too. Colours are rounded to the game's 32\n"
                     "steps. A refused file changes nothing; the output is replaced only when complete.\n"
                     "Example: vxr import UNIT.BIN --char 0x1A --palette 1 --bmp UNIT-1A-0.bmp");
-    command->add_option("BIN", options.bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
-    command->add_option("--char", options.character, "Character number, decimal or 0x hexadecimal")
-        ->required()
-        ->check(kCharacterNumber)
-        ->type_name("N");
-    command->add_option("--palette", options.palette, "Palette 1 to 3, as the window numbers them")
-        ->required()
-        ->check(kPaletteNumber)
-        ->type_name("S");
+    AddCharacterOptions(*command, options.bin, options.character, options.palette);
     CLI::Option_group* sources = command->add_option_group("sources", "What to import (at least one)");
     sources->add_option("--bmp", options.bmp, "A 16-colour BMP file of the character's size")->type_name("IN.bmp");
     sources->add_option("--pal", options.pal, "A RIFF palette file of at least 16 colours")->type_name("IN.pal");

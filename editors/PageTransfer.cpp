@@ -40,6 +40,23 @@ std::string ChooseImportSource(TPageEditor& page, TFileDialog which, const char*
     return ChooseFile(page.Port(), which);
 }
 
+// An export: the save dialog with the proposed name, the save guard, the
+// write (0 when the file was replaced), and the status text that says how it went.
+void Export(TPageEditor& page, const char* filter, const std::string& extension, const std::string& what,
+            int (*write)(const std::string& path, const TQvDIB& picture))
+{
+    const std::string notSaved = what + " was not saved.";
+    const std::string path = ChooseExportTarget(page, filter, extension, notSaved);
+    if (path.empty())
+        return;
+    if (write(path, page.Picture()) != 0) {
+        page.Port().SetStatusText(notSaved);
+        return;
+    }
+    page.Status().WorkUserDir = FolderOf(path);
+    page.Port().SetStatusText(what + " (" + FileNameOf(path) + ") saved");
+}
+
 // The end of a successful import: the preview shows the new data, and the
 // page is marked changed even when the data equal what was there.
 void FinishImport(TPageEditor& page, const std::string& path, const std::string& what)
@@ -54,28 +71,12 @@ void FinishImport(TPageEditor& page, const std::string& path, const std::string&
 
 void SaveBmp(TPageEditor& page)
 {
-    const std::string path = ChooseExportTarget(page, kBitmapFilter, ".bmp", "Bitmap was not saved.");
-    if (path.empty())
-        return;
-    if (WriteBitmapFile(path, page.Picture()) != 0) {
-        page.Port().SetStatusText("Bitmap was not saved.");
-        return;
-    }
-    page.Status().WorkUserDir = FolderOf(path);
-    page.Port().SetStatusText("Bitmap (" + FileNameOf(path) + ") saved");
+    Export(page, kBitmapFilter, ".bmp", "Bitmap", WriteBitmapFile);
 }
 
 void SavePal(TPageEditor& page)
 {
-    const std::string path = ChooseExportTarget(page, kPaletteFilter, ".pal", "Palette was not saved.");
-    if (path.empty())
-        return;
-    if (WriteRiffPalette(path, page.Picture()) != 0) {
-        page.Port().SetStatusText("Palette was not saved.");
-        return;
-    }
-    page.Status().WorkUserDir = FolderOf(path);
-    page.Port().SetStatusText("Palette (" + FileNameOf(path) + ") saved");
+    Export(page, kPaletteFilter, ".pal", "Palette", WriteRiffPalette);
 }
 
 void LoadBmp(TPageEditor& page)

@@ -47,6 +47,21 @@ Bytes SavedBuffer(PageFixture& f, TPage page)
     return ReadWholeFile(page == TPage::UNIT ? f.status.UNIT_FName : f.status.WLDF_FName);
 }
 
+// The save dialog as the last export showed it: the proposed name, the filter,
+// the default extension of that name, and the folder it started in.
+void ExpectSaveDialog(const ScriptedWindowPort& port, const std::string& name, const std::string& filter,
+                      const std::string& folder)
+{
+    ASSERT_FALSE(port.shownDialogs.empty());
+    const auto& [dialog, settings] = port.shownDialogs.back();
+    EXPECT_EQ(dialog, TFileDialog::svdF);
+    EXPECT_EQ(settings.FileName, name);
+    EXPECT_EQ(settings.Filter, filter);
+    EXPECT_EQ(settings.DefaultExt, name.substr(name.size() - 4));
+    EXPECT_EQ(settings.InitialDir, folder);
+    EXPECT_EQ(settings.Title, "");
+}
+
 } // namespace
 
 TEST(PageExport, ProposesTheNameAndWritesTheCharacterOnScreen)
@@ -67,20 +82,14 @@ TEST(PageExport, ProposesTheNameAndWritesTheCharacterOnScreen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stem);
         PageFixture f;
-        f.Open(c.page, f.WriteBin(c.page));
-        f.ChooseCharacter(c.page, c.character);
-        f.ChoosePalette(c.page, c.palette);
+        f.Show(c.page, c.character, c.palette);
         std::filesystem::create_directory(f.folder / "out");
         f.status.WorkUserDir = "/start/";
         const TQvDIB& shown = *f.port.Page(c.page).preview;
 
         f.port.files = {f.folder / "out/a.bmp"};
         f.editors.SaveBmp(c.page);
-        const TFileDialogSettings& bmp = f.port.shownDialogs.back().second;
-        EXPECT_EQ(bmp.FileName, std::string(c.stem) + ".bmp");
-        EXPECT_EQ(bmp.Filter, "16 color bitmap (*.BMP)|*.bmp");
-        EXPECT_EQ(bmp.DefaultExt, ".bmp");
-        EXPECT_EQ(bmp.InitialDir, "/start/");
+        ExpectSaveDialog(f.port, std::string(c.stem) + ".bmp", "16 color bitmap (*.BMP)|*.bmp", "/start/");
         EXPECT_EQ(f.port.status, "Bitmap (a.bmp) saved");
         EXPECT_EQ(f.status.WorkUserDir, f.folder / "out/");
         EXPECT_EQ(ReadWholeFile(f.folder / "out/a.bmp"), BitmapFileBytes(shown));
@@ -91,11 +100,7 @@ TEST(PageExport, ProposesTheNameAndWritesTheCharacterOnScreen)
 
         f.port.files = {f.folder / "out/b.pal"};
         f.editors.SavePal(c.page);
-        const TFileDialogSettings& pal = f.port.shownDialogs.back().second;
-        EXPECT_EQ(pal.FileName, std::string(c.stem) + ".pal");
-        EXPECT_EQ(pal.Filter, "RIFF palette (*.PAL)|*.pal");
-        EXPECT_EQ(pal.DefaultExt, ".pal");
-        EXPECT_EQ(pal.InitialDir, f.folder / "out/");
+        ExpectSaveDialog(f.port, std::string(c.stem) + ".pal", "RIFF palette (*.PAL)|*.pal", f.folder / "out/");
         EXPECT_EQ(f.port.status, "Palette (b.pal) saved");
         const TRiffPaletteBytes palette = RiffPaletteBytes(shown);
         EXPECT_EQ(ReadWholeFile(f.folder / "out/b.pal"), Bytes(palette.begin(), palette.end()));
@@ -297,9 +302,7 @@ TEST(PageImport, ABitmapReplacesThePixelsAndOnlyTheChosenPaletteSlot)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.character);
         PageFixture f;
-        f.Open(c.page, f.WriteBin(c.page));
-        f.ChooseCharacter(c.page, c.character);
-        f.ChoosePalette(c.page, c.palette);
+        f.Show(c.page, c.character, c.palette);
         f.port.files = {Save(f.folder, "in.bmp", [&c](TQvDIB& b) { MakeFourBit(b, c.width, c.height); })};
         f.editors.LoadBmp(c.page);
         ASSERT_EQ(f.port.Page(c.page).marker, kMarkerChanged);

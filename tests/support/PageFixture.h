@@ -33,6 +33,13 @@ public:
         port.files.push_back(path);
         editors.OpenFile(page);
     }
+    // Opens the page's demo file and shows the character in the palette.
+    void Show(TPage page, int character, int palette)
+    {
+        Open(page, WriteBin(page));
+        ChooseCharacter(page, character);
+        ChoosePalette(page, palette);
+    }
     // The user picks a character in the list.
     void ChooseCharacter(TPage page, int character)
     {
