@@ -128,10 +128,13 @@ void DrawFace(IndexCanvas& c, int character)
     c.Box(10, 39, 22, 41, Trim);
     c.Box(13, 30, 19, 38, SkinShade);
     c.Blob(16, 20, 10, 12, Skin);
-    switch (character % 3) {
-    case 0: c.Box(7, 7, 25, 12, Hair); break;
-    case 1: c.Box(6, 8, 10, 30, Hair); c.Box(22, 8, 26, 30, Hair); c.Box(8, 6, 24, 11, Hair); break;
-    default:
+    if (character % 3 == 0) { // short
+        c.Box(7, 7, 25, 12, Hair);
+    } else if (character % 3 == 1) { // long
+        c.Box(6, 8, 10, 30, Hair);
+        c.Box(22, 8, 26, 30, Hair);
+        c.Box(8, 6, 24, 11, Hair);
+    } else { // spiky
         for (int x = 7; x < 25; x += 3)
             c.Box(x, 4 + x % 2 * 2, x + 2, 12, Hair);
     }
