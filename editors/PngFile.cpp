@@ -1,5 +1,6 @@
 #include "editors/PngFile.h"
 
+#include "editors/AdoptPicture.h"
 #include "editors/PngRows.h"
 #include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
@@ -258,14 +259,6 @@ void DecodeRows(spng_ctx* ctx, const StreamReader& reader, const spng_ihdr& ihdr
         rows.Convert(stored.data() + y * rowBytes, dib.GetScanLine(int(y)));
 }
 
-// The DIB's rows from the top, whichever way they are stored.
-const std::uint8_t* TopRow(const TQvDIBInfos& infos, std::int64_t y)
-{
-    const BITMAPINFOHEADER& h = infos.Header;
-    const std::int64_t row = h.biHeight > 0 ? DIBRows(h) - 1 - y : y;
-    return infos.Bits + row * DIBStride(h.biBitCount, h.biWidth);
-}
-
 // The palette written: the picture's entries, as many as the depth can index,
 // and more when a pixel uses an index beyond them (from the colour table the
 // library holds), so that every pixel names an entry as PNG requires.
@@ -377,14 +370,7 @@ TPngLoadResult LoadPngFromStream(TStream& stream, TQvDIB& dib)
     Shape(loaded, rows, chunks.ihdr);
     DecodeRows(ctx.get(), reader, chunks.ihdr, rowBytes, rows, loaded);
 
-    // Assign shares the new storage; the conversion settings are dib's own.
-    const std::uint8_t convertMode = dib.ConvertMode;
-    const TColor monoColor = dib.MonoColor;
-    const std::uint8_t halfToneMode = dib.HalfToneMode;
-    dib.Assign(&loaded);
-    dib.ConvertMode = convertMode;
-    dib.MonoColor = monoColor;
-    dib.HalfToneMode = halfToneMode;
+    AdoptPicture(dib, loaded);
     return TPngLoadResult{rows.NonOpaquePixels()};
 }
 

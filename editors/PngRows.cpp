@@ -65,15 +65,6 @@ std::uint8_t Grey(int value, int levels)
 
 } // namespace
 
-std::uint8_t IndexAt(const std::uint8_t* row, std::uint32_t x, int bitCount)
-{
-    switch (bitCount) {
-    case 1: return std::uint8_t((row[x / 8] >> (7 - x % 8)) & 1);
-    case 4: return std::uint8_t(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
-    default: return row[x];
-    }
-}
-
 void CopyPackedRow(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width, int bitCount)
 {
     const std::uint64_t bits = std::uint64_t(width) * std::uint64_t(bitCount);

@@ -2,6 +2,7 @@
 // palette that hold a PNG exactly, and the per-row sample conversions.
 #pragma once
 
+#include "editors/PixelRows.h"
 #include "qvdib/DIBTypes.h"
 
 #include <spng.h>
@@ -10,9 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-// The pixel index at x of a row of 1, 4 or 8 bits per pixel, first pixel in
-// the high bits as in both formats.
-std::uint8_t IndexAt(const std::uint8_t* row, std::uint32_t x, int bitCount);
 // Copies the bytes of a row of width pixels of bitCount (1, 4 or 8) bits and
 // clears the unused bits of its last byte, whose content neither format fixes.
 void CopyPackedRow(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width, int bitCount);
