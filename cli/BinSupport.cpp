@@ -1,5 +1,7 @@
 #include "cli/BinSupport.h"
 
+#include "cli/PictureFile.h"
+
 #include "editors/FileWrite.h"
 #include "editors/NameList.h"
 #include "editors/PageEditor.h"
@@ -45,6 +47,13 @@ void ShellBoxes::ShowError(const std::string& text)
 void ShellBoxes::Refuse(const std::string& prefix) const
 {
     throw ERefused(prefix + FirstLine(last_));
+}
+
+std::vector<std::uint8_t> ExportedPictureBytes(const TQvDIB& picture, const std::string& path)
+{
+    if (FormatForName(path) == TPictureFormat::Png)
+        return PictureFileBytes(picture, TPictureFormat::Png);
+    return BitmapFileBytes(picture);
 }
 
 void GuardSaveTarget(const std::string& path)

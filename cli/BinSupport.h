@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class TQvDIB;
+
 // A refusal: the command changes no file, and main prints the message.
 VXR_DECLARE_EXCEPTION(ERefused, Exception);
 
@@ -36,6 +38,10 @@ public:
 private:
     std::string last_;
 };
+
+// The picture exported to path: a PNG file when the name ends in .png, the
+// window's BMP bytes otherwise.
+std::vector<std::uint8_t> ExportedPictureBytes(const TQvDIB& picture, const std::string& path);
 
 // Runs the window's save guard without the overwrite question: a file the
 // user may not write is refused ("OUT: The file is read-only.").

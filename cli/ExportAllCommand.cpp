@@ -24,7 +24,8 @@ std::vector<TExport> PlanExports(const TBinLayout& layout, const ExportAllOption
     std::vector<TExport> plan;
     for (int character = 0; character < layout.CharacterCount; ++character)
         for (int slot = 0; slot < layout.SlotsOffered(character); ++slot)
-            plan.push_back({character, slot, folder + ProposedExportName(options.bin, character, slot, ".bmp"),
+            plan.push_back({character, slot,
+                            folder + ProposedExportName(options.bin, character, slot, options.png ? ".png" : ".bmp"),
                             folder + ProposedExportName(options.bin, character, slot, ".pal")});
     return plan;
 }
@@ -37,10 +38,12 @@ CLI::App* AddExportAllCommand(CLI::App& app, ExportAllOptions& options)
     command->footer("Writes a BMP and a RIFF palette for each character and each palette it offers,\n"
                     "under the names the window proposes (UNIT-00-0.bmp, UNIT-00-0.pal, ...), into\n"
                     "DIR, which is made when missing. Existing files are replaced; when any of them\n"
-                    "is read-only nothing is written.\n"
+                    "is read-only nothing is written. With --png the pictures are indexed 4-bit PNG\n"
+                    "files (UNIT-00-0.png, ...) with the same 16 colours.\n"
                     "Example: vxr export-all WLDFACE.BIN faces");
     command->add_option("BIN", options.bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
     command->add_option("DIR", options.folder, "The folder to write into")->required();
+    command->add_flag("--png", options.png, "Write the pictures as PNG instead of BMP");
     return command;
 }
 
@@ -61,7 +64,7 @@ void RunExportAll(const ExportAllOptions& options)
     for (const TExport& item : plan) {
         DecodeCharacter(*file.Layout, file.Bytes, item.character, item.slot, picture);
         const TRiffPaletteBytes palette = RiffPaletteBytes(picture);
-        outputs.push_back({item.bmp, BitmapFileBytes(picture)});
+        outputs.push_back({item.bmp, ExportedPictureBytes(picture, item.bmp)});
         outputs.push_back({item.pal, {palette.begin(), palette.end()}});
     }
     ReplaceFiles(outputs);

@@ -1,13 +1,28 @@
 #include "cli/ImportCommand.h"
 
 #include "cli/BinSupport.h"
+#include "cli/Messages.h"
+#include "cli/PictureFile.h"
+#include "cli/PixelLimit.h"
 #include "editors/BitmapImport.h"
 #include "editors/CharacterPicture.h"
 #include "editors/FileWrite.h"
 #include "editors/RiffPalette.h"
 #include "qvdib/QvDIB.h"
 
+#include <iostream>
+
 namespace {
+
+// A BMP file, or a PNG file (told by its first bytes), tested as the window
+// tests a bitmap it imports.
+int LoadImportedBitmap(ShellBoxes& boxes, const std::string& path, TQvDIB& bitmap, const TQvDIB& shown)
+{
+    const TPictureRead read = ReadPictureFile(path, bitmap, kDefaultMaxPixels);
+    if (read.NonOpaquePixels > 0)
+        std::cerr << FileWarning(path, NonOpaqueWarning(read.NonOpaquePixels)) << "\n";
+    return CheckBitmap(boxes, bitmap, shown);
+}
 
 void ImportBitmap(TBinFile& file, int character, int slot, const std::string& path)
 {
@@ -16,7 +31,7 @@ void ImportBitmap(TBinFile& file, int character, int slot, const std::string& pa
     DecodeCharacter(*file.Layout, file.Bytes, character, slot, shown);
     ShellBoxes boxes;
     TQvDIB bitmap(false);
-    if (LoadBitmapChecked(boxes, path, bitmap, shown) < 0)
+    if (LoadImportedBitmap(boxes, path, bitmap, shown) < 0)
         boxes.Refuse();
     StoreCharacterPicture(*file.Layout, file.Bytes, character, slot, bitmap);
 }
@@ -41,11 +56,13 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
                     "bitmap first when both are given) and saves it, over BIN unless --output names\n"
                     "another file. A bitmap must have 16 colours and the character's size; it brings\n"
                     "its colours into the chosen palette too. Colours are rounded to the game's 32\n"
-                    "steps. A refused file changes nothing; the output is replaced only when complete.\n"
+                    "steps. A PNG file (told by its first bytes) is taken like a BMP: an indexed PNG of\n"
+                    "4 or 8 bits with 16 palette entries; transparent pixels become black, with a\n"
+                    "warning. A refused file changes nothing; the output is replaced only when complete.\n"
                     "Example: vxr import UNIT.BIN --char 0x1A --palette 1 --bmp UNIT-1A-0.bmp");
     AddCharacterOptions(*command, options.bin, options.character, options.palette);
     CLI::Option_group* sources = command->add_option_group("sources", "What to import (at least one)");
-    sources->add_option("--bmp", options.bmp, "A 16-colour BMP file of the character's size")->type_name("IN.bmp");
+    sources->add_option("--bmp", options.bmp, "A 16-colour BMP or PNG file of the character's size")->type_name("IN.bmp");
     sources->add_option("--pal", options.pal, "A RIFF palette file of at least 16 colours")->type_name("IN.pal");
     sources->require_option(1, 2);
     command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");

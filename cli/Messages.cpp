@@ -43,3 +43,9 @@ std::string FileWarning(const std::string& file, const std::string& text)
 {
     return "vxr: " + file + ": warning: " + text;
 }
+
+std::string NonOpaqueWarning(std::int64_t pixels)
+{
+    return std::to_string(pixels) + (pixels == 1 ? " pixel was" : " pixels were") +
+           " not opaque; a BMP has no alpha, so they were put onto black";
+}

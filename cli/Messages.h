@@ -3,6 +3,7 @@
 // command adds the file's name and, where one helps, a short plain hint.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The hint for a message, or empty when none helps.
@@ -14,3 +15,6 @@ std::string FileMessage(const std::string& file, const std::string& message, con
 
 // "vxr: FILE: warning: text"
 std::string FileWarning(const std::string& file, const std::string& text);
+
+// The warning for a PNG whose alpha was dropped: how many pixels were not opaque.
+std::string NonOpaqueWarning(std::int64_t pixels);

@@ -44,6 +44,12 @@ TPictureRead ReadPicture(TStream& stream, TQvDIB& dib, std::int64_t maxPixels)
     return {};
 }
 
+TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t maxPixels)
+{
+    TFileStream stream(path, TFileMode::fmOpenRead);
+    return ReadPicture(stream, dib, maxPixels);
+}
+
 std::optional<TPictureFormat> FormatForName(const std::string& path)
 {
     std::string extension = std::filesystem::path(path).extension().string();
@@ -62,4 +68,11 @@ void WritePicture(const TQvDIB& dib, TPictureFormat format, TStream& stream)
         SavePngToStream(dib, stream);
     else
         dib.SaveToStream(stream);
+}
+
+std::vector<std::uint8_t> PictureFileBytes(const TQvDIB& dib, TPictureFormat format)
+{
+    TMemoryStream stream;
+    WritePicture(dib, format, stream);
+    return stream.Bytes();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TQvDIB;
 class TStream;
@@ -23,9 +24,13 @@ struct TPictureRead {
 // (whose pixels the file holds, perhaps compressed) before anything converts
 // it. dib is as it was after any failure.
 TPictureRead ReadPicture(TStream& stream, TQvDIB& dib, std::int64_t maxPixels);
+// The same from the file path; EFOpenError when it cannot be opened.
+TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t maxPixels);
 
 // The format a file name asks for: ".bmp" and ".dib" BMP, ".png" PNG, in any
 // case; nothing for any other name.
 std::optional<TPictureFormat> FormatForName(const std::string& path);
 
 void WritePicture(const TQvDIB& dib, TPictureFormat format, TStream& stream);
+// The whole file WritePicture writes, for writers that save the bytes later.
+std::vector<std::uint8_t> PictureFileBytes(const TQvDIB& dib, TPictureFormat format);

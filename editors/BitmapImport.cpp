@@ -55,6 +55,11 @@ void PackToFourBit(TQvDIB& dib)
 int LoadBitmapChecked(MessageBoxPort& port, const std::string& name, TQvDIB& dib, const TQvDIB& ref)
 {
     dib.LoadFromFile(name);
+    return CheckBitmap(port, dib, ref);
+}
+
+int CheckBitmap(MessageBoxPort& port, TQvDIB& dib, const TQvDIB& ref)
+{
     if (!HoldsSixteenColours(dib)) {
         port.ShowError("\r\nNot a 16 color bitmap.");
         return kBitmapNotSixteenColours;

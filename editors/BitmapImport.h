@@ -19,3 +19,7 @@ inline constexpr int kBitmapWrongResolution = -22;
 // are taken as they are, packed to 4 bits. Nothing is ever matched by colour,
 // so 1- and 24-bit files are refused whatever their colour table holds.
 int LoadBitmapChecked(MessageBoxPort& port, const std::string& name, TQvDIB& dib, const TQvDIB& ref);
+
+// The same tests (and 8-bit packing) for a picture already read, such as a PNG
+// file that the vxr import verb reads.
+int CheckBitmap(MessageBoxPort& port, TQvDIB& dib, const TQvDIB& ref);

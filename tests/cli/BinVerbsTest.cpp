@@ -2,11 +2,14 @@
 // window writes.
 #include "editors/DemoFiles.h"
 #include "editors/FileWrite.h"
+#include "editors/PngFile.h"
 #include "editors/RiffPalette.h"
 #include "editors/UnitLayout.h"
 #include "editors/WldfLayout.h"
 #include "qvdib/QvDIB.h"
+#include "support/DIBPixels.h"
 #include "support/PageFixture.h"
+#include "support/Peers.h"
 #include "support/RunVxr.h"
 
 #include <gtest/gtest.h>
@@ -216,4 +219,77 @@ TEST(BinVerbs, Wldface4WritesTheLastBlock)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Bytes whole = ReadWholeFile(folder / "WLDFACE.BIN");
     EXPECT_EQ(ReadWholeFile(folder / "W4.BIN"), Bytes(whole.begin() + 0x18000, whole.end()));
+}
+
+namespace {
+
+// The picture and palette of a file our reader or the PNG reader holds.
+struct Held {
+    int bitCount;
+    Bytes indices;
+    Bytes rgb;
+};
+
+Held HeldPicture(const std::string& path)
+{
+    TQvDIB dib;
+    TFileStream in(path, TFileMode::fmOpenRead);
+    if (HasPngSignature(ReadWholeFile(path)))
+        LoadPngFromStream(in, dib);
+    else
+        dib.LoadFromStream(in);
+    return {dib.GetBitCount(), OurIndices(dib), OurPixels(dib)};
+}
+
+} // namespace
+
+TEST(BinVerbs, PicturesTravelAsPngAsTheyDoAsBmp)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    const Bytes demo = ReadWholeFile(folder / "WLDFACE.BIN");
+    ASSERT_EQ(Vxr(folder, "export WLDFACE.BIN --char 70 --palette 3 --bmp face.bmp").exitCode, 0);
+    const Outcome png = Vxr(folder, "export WLDFACE.BIN --char 70 --palette 3 --bmp face.png");
+    ASSERT_EQ(png.exitCode, 0) << png.err;
+    const Held bmp = HeldPicture(folder / "face.bmp");
+    const Held held = HeldPicture(folder / "face.png");
+    EXPECT_EQ(held.bitCount, 4);
+    EXPECT_EQ(held.indices, bmp.indices);
+    EXPECT_EQ(held.rgb, bmp.rgb);
+    const auto peer = DecodeWithPillow(folder / "face.png");
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(peer->rgb, bmp.rgb);
+
+    const Outcome back = Vxr(folder, "import WLDFACE.BIN --char 70 --palette 3 --bmp face.png");
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(ReadWholeFile(folder / "WLDFACE.BIN"), demo);
+
+    ASSERT_EQ(Vxr(folder, "export WLDFACE.BIN --char 70 --palette 3 --png").exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(folder / "WLDFACE-46-2.png"), ReadWholeFile(folder / "face.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "WLDFACE-46-2.pal"));
+    ASSERT_EQ(Vxr(folder, "export-all WLDFACE.BIN all --png").exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(folder / "all/WLDFACE-46-2.png"), ReadWholeFile(folder / "face.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "all/WLDFACE-46-2.bmp"));
+    EXPECT_EQ(Vxr(folder, "export WLDFACE.BIN --char 70 --palette 3 --png --bmp x.png").exitCode, 2);
+}
+
+TEST(BinVerbs, ImportedPngsAreCheckedAsBitmapsAndTransparencyIsReported)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    const Bytes unit = ReadWholeFile(folder / "UNIT.BIN");
+    // 24 x 40 indexed pictures: 17 palette entries, and 16 with entry 0 transparent.
+    ASSERT_TRUE(RunPillow("import sys; from PIL import Image; d = sys.argv[1]\n"
+                          "for n, extra in ((17, {}), (16, {\"transparency\": 0})):\n"
+                          "    im = Image.new(\"P\", (24, 40)); im.putpalette(list(range(3 * n)))\n"
+                          "    im.putdata([i % n for i in range(960)]); im.save(f\"{d}/p{n}.png\", **extra)\n",
+                          folder.Path().string()));
+    const Outcome many = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp p17.png");
+    EXPECT_EQ(many.exitCode, 1);
+    EXPECT_EQ(many.err, "Not a 16 color bitmap.\n");
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), unit);
+
+    const Outcome clear = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp p16.png --output out.BIN");
+    EXPECT_EQ(clear.exitCode, 0) << clear.err;
+    EXPECT_EQ(clear.err, "vxr: p16.png: warning: 60 pixels were not opaque; a BMP has no alpha, so they were put onto black\n");
 }
