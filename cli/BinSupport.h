@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct TBinFile {
 };
 
 // The whole file; its size names its kind. Any other size is refused with
-// the window's "File size incorrect.".
+// the window's "File size incorrect.". Refusals name the file (EFileError).
 TBinFile ReadBinFile(const std::string& path);
 
 // The window's boxes for a command that cannot ask: every question is
@@ -33,7 +34,7 @@ public:
     bool ShowWarning(const std::string& text) override;
     void ShowError(const std::string& text) override;
     // The last box's first line, without the leading line break.
-    [[noreturn]] void Refuse(const std::string& prefix = "") const;
+    [[noreturn]] void Refuse() const;
 
 private:
     std::string last_;
@@ -44,8 +45,10 @@ private:
 std::vector<std::uint8_t> ExportedPictureBytes(const TQvDIB& picture, const std::string& path);
 
 // Runs the window's save guard without the overwrite question: a file the
-// user may not write is refused ("OUT: The file is read-only.").
+// user may not write is refused ("vxr: OUT: The file is read-only.").
 void GuardSaveTarget(const std::string& path);
+// Replaces the file atomically (editors/FileWrite); a failure names it.
+void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // The BIN argument and the --char and --palette options of the verbs on one
 // character.

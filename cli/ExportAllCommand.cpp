@@ -1,6 +1,7 @@
 #include "cli/ExportAllCommand.h"
 
 #include "cli/BinSupport.h"
+#include "cli/FileError.h"
 #include "cli/FileBatch.h"
 #include "editors/CharacterPicture.h"
 #include "editors/FileWrite.h"
@@ -50,7 +51,7 @@ CLI::App* AddExportAllCommand(CLI::App& app, ExportAllOptions& options)
 void RunExportAll(const ExportAllOptions& options)
 {
     const TBinFile file = ReadBinFile(options.bin);
-    std::filesystem::create_directories(options.folder);
+    ForFile(options.folder, [&] { std::filesystem::create_directories(options.folder); });
     const std::vector<TExport> plan = PlanExports(*file.Layout, options);
     for (const TExport& item : plan) {
         GuardSaveTarget(item.bmp);

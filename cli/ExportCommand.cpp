@@ -1,6 +1,7 @@
 #include "cli/ExportCommand.h"
 
 #include "cli/BinSupport.h"
+#include "cli/FileError.h"
 #include "editors/CharacterPicture.h"
 #include "editors/FileWrite.h"
 #include "editors/RiffPalette.h"
@@ -30,7 +31,7 @@ void RunExport(const ExportOptions& options)
 {
     const TBinFile file = ReadBinFile(options.bin);
     const int character = ParseCharacter(options.character);
-    const int slot = RequireOffered(*file.Layout, character, options.palette);
+    const int slot = ForFile(options.bin, [&] { return RequireOffered(*file.Layout, character, options.palette); });
     std::string bmp = options.bmp;
     std::string pal = options.pal;
     if (bmp.empty() && pal.empty()) {
@@ -45,7 +46,7 @@ void RunExport(const ExportOptions& options)
     MakePagePicture(picture, *file.Layout);
     DecodeCharacter(*file.Layout, file.Bytes, character, slot, picture);
     if (!bmp.empty())
-        ReplaceFile(bmp, ExportedPictureBytes(picture, bmp));
+        SaveFile(bmp, ExportedPictureBytes(picture, bmp));
     if (!pal.empty())
-        ReplaceFile(pal, RiffPaletteBytes(picture));
+        SaveFile(pal, RiffPaletteBytes(picture));
 }

@@ -1,5 +1,6 @@
 #include "cli/FileBatch.h"
 
+#include "cli/FileError.h"
 #include "editors/FileWrite.h"
 
 #include <atomic>
@@ -22,7 +23,7 @@ void ReplaceFiles(const std::vector<TFileOutput>& outputs)
     const auto saveUntilDone = [&] {
         for (std::size_t i; (i = next++) < outputs.size();) {
             try {
-                ReplaceFile(outputs[i].path, outputs[i].bytes);
+                ForFile(outputs[i].path, [&] { ReplaceFile(outputs[i].path, outputs[i].bytes); });
             } catch (...) {
                 const std::lock_guard<std::mutex> lock(failureLock);
                 if (!failure)

@@ -1,6 +1,7 @@
 #include "cli/ImportCommand.h"
 
 #include "cli/BinSupport.h"
+#include "cli/FileError.h"
 #include "cli/Messages.h"
 #include "cli/PictureFile.h"
 #include "cli/PixelLimit.h"
@@ -73,12 +74,12 @@ void RunImport(const ImportOptions& options)
 {
     TBinFile file = ReadBinFile(options.bin);
     const int character = ParseCharacter(options.character);
-    const int slot = RequireOffered(*file.Layout, character, options.palette);
+    const int slot = ForFile(options.bin, [&] { return RequireOffered(*file.Layout, character, options.palette); });
     if (!options.bmp.empty())
-        ImportBitmap(file, character, slot, options.bmp);
+        ForFile(options.bmp, [&] { ImportBitmap(file, character, slot, options.bmp); });
     if (!options.pal.empty())
-        ImportPalette(file, character, slot, options.pal);
+        ForFile(options.pal, [&] { ImportPalette(file, character, slot, options.pal); });
     const std::string& output = options.output.empty() ? options.bin : options.output;
     GuardSaveTarget(output);
-    ReplaceFile(output, file.Bytes);
+    SaveFile(output, file.Bytes);
 }

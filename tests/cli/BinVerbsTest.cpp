@@ -134,17 +134,19 @@ TEST(BinVerbs, RefusalsPrintTheWindowsTextAndChangeNoFile)
         const char* err;
     };
     const Case cases[] = {
-        {"import UNIT.BIN --char 10 --palette 1 --bmp true.bmp", "Not a 16 color bitmap.\n"},
-        {"import UNIT.BIN --char 70 --palette 1 --bmp small.bmp", "Bitmap has wrong resolution.\n"},
-        {"import UNIT.BIN --char 10 --palette 1 --pal short.pal", "Invalid file size.\n"},
-        {"import UNIT.BIN --char 10 --palette 1 --bmp small.bmp --pal short.pal", "Invalid file size.\n"},
-        {"export short.BIN --char 0 --palette 1", "File size incorrect.\n"},
-        {"export UNIT.BIN --char 82 --palette 1", "UNIT.BIN has no character 82 (it holds 0 to 81).\n"},
-        {"export UNIT.BIN --char 10 --palette 2", "Character 10 (0A) does not offer palette 2 (it offers palette 1 only).\n"},
-        {"export UNIT.BIN --char 0x4E --palette 3", "Character 78 (4E) does not offer palette 3 (it offers palettes 1 and 2).\n"},
-        {"import UNIT.BIN --char 10 --palette 1 --bmp small.bmp --output locked.BIN", "locked.BIN: The file is read-only.\n"},
-        {"wldface4 UNIT.BIN W4.BIN", "File size incorrect.\n"},
-        {"export-all UNIT.BIN .", "./UNIT-00-0.bmp: The file is read-only.\n"},
+        {"import UNIT.BIN --char 10 --palette 1 --bmp true.bmp", "vxr: true.bmp: Not a 16 color bitmap.\n"},
+        {"import UNIT.BIN --char 70 --palette 1 --bmp small.bmp", "vxr: small.bmp: Bitmap has wrong resolution.\n"},
+        {"import UNIT.BIN --char 10 --palette 1 --bmp junk.bmp",
+         "vxr: junk.bmp: TQvInternalDIB.LoadFromFile: File type is invalid (not a BMP or PNG file)\n"},
+        {"import UNIT.BIN --char 10 --palette 1 --pal short.pal", "vxr: short.pal: Invalid file size.\n"},
+        {"import UNIT.BIN --char 10 --palette 1 --bmp small.bmp --pal short.pal", "vxr: short.pal: Invalid file size.\n"},
+        {"export short.BIN --char 0 --palette 1", "vxr: short.BIN: File size incorrect.\n"},
+        {"export UNIT.BIN --char 82 --palette 1", "vxr: UNIT.BIN: UNIT.BIN has no character 82 (it holds 0 to 81).\n"},
+        {"export UNIT.BIN --char 10 --palette 2", "vxr: UNIT.BIN: Character 10 (0A) does not offer palette 2 (it offers palette 1 only).\n"},
+        {"export UNIT.BIN --char 0x4E --palette 3", "vxr: UNIT.BIN: Character 78 (4E) does not offer palette 3 (it offers palettes 1 and 2).\n"},
+        {"import UNIT.BIN --char 10 --palette 1 --bmp small.bmp --output locked.BIN", "vxr: locked.BIN: The file is read-only.\n"},
+        {"wldface4 UNIT.BIN W4.BIN", "vxr: UNIT.BIN: File size incorrect.\n"},
+        {"export-all UNIT.BIN .", "vxr: ./UNIT-00-0.bmp: The file is read-only.\n"},
     };
     TempFolder folder;
     MakeDemo(folder);
@@ -155,6 +157,7 @@ TEST(BinVerbs, RefusalsPrintTheWindowsTextAndChangeNoFile)
     dib.SaveToFile(folder / "true.bmp");
     SaveFlatBitmap(folder / "small.bmp", 24, 40);
     WriteWholeFile(folder / "short.pal", Bytes(87, 0));
+    WriteWholeFile(folder / "junk.bmp", Bytes(100, 'j'));
     WriteWholeFile(folder / "short.BIN", Bytes(65535, 0));
     WriteWholeFile(folder / "locked.BIN", {'k'});
     WriteWholeFile(folder / "UNIT-00-0.bmp", {'k'});
@@ -286,7 +289,7 @@ TEST(BinVerbs, ImportedPngsAreCheckedAsBitmapsAndTransparencyIsReported)
                           folder.Path().string()));
     const Outcome many = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp p17.png");
     EXPECT_EQ(many.exitCode, 1);
-    EXPECT_EQ(many.err, "Not a 16 color bitmap.\n");
+    EXPECT_EQ(many.err, "vxr: p17.png: Not a 16 color bitmap.\n");
     EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), unit);
 
     const Outcome clear = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp p16.png --output out.BIN");
