@@ -1,5 +1,7 @@
 #include "cli/BinCommands.h"
 
+#include <iostream>
+
 void AddBinCommands(CLI::App& app, BinCommands& commands)
 {
     commands.exportCommand = AddExportCommand(app, commands.exportOptions);
@@ -14,7 +16,7 @@ bool RunBinCommand(const BinCommands& commands)
     if (commands.exportCommand->parsed())
         RunExport(commands.exportOptions);
     else if (commands.importCommand->parsed())
-        RunImport(commands.importOptions);
+        RunImport(commands.importOptions, std::cerr);
     else if (commands.exportAllCommand->parsed())
         RunExportAll(commands.exportAllOptions);
     else if (commands.wldface4Command->parsed())
