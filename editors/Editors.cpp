@@ -2,8 +2,8 @@
 
 #include "editors/PageEditor.h"
 #include "editors/PageImport.h"
-#include "editors/PathText.h"
 #include "editors/PageTransfer.h"
+#include "editors/PathText.h"
 #include "editors/UnitLayout.h"
 #include "editors/WldfLayout.h"
 

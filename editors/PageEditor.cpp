@@ -215,9 +215,10 @@ void TPageEditor::ShowPaletteThumbnails(int character, int slot)
 
 void TPageEditor::ChangeBuffer(const std::string& what, const std::function<void(std::span<std::uint8_t>)>& change)
 {
+    // The change works on a copy, so that one that raises leaves the buffer whole.
     std::vector<std::uint8_t> changed = buffer_;
     change(changed);
-    std::swap(buffer_, changed);
+    buffer_.swap(changed); // changed now holds the buffer as it was
     history_.Record(std::move(changed), what);
     SelectBmp();
     port_.SetStatusText(what);
