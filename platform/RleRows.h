@@ -1,0 +1,41 @@
+// RLE8 and RLE4 pixel data read one row at a time, for drawing compressed DIBs
+// as they are: only one row of pixels exists at any moment, never the image.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class TRleRows {
+public:
+    // data: the encoded stream; bitCount 8 (RLE8) or 4 (RLE4). Rows count in
+    // memory order, row 0 being the first the stream describes.
+    TRleRows(std::span<const std::uint8_t> data, int bitCount, std::int32_t width);
+
+    // Makes a row current, decoding forward to it. Rows are asked for in
+    // increasing order. Pixels the stream skips (deltas, ends of line and of
+    // bitmap) are index 0, as in the decoded image. False once the stream turns
+    // out to be damaged before the row is complete: a code cut off, or a run
+    // that leaves its row.
+    bool Seek(std::int64_t row);
+    // One index a byte for each pixel of the current row.
+    const std::uint8_t* Pixels() const { return line_.data(); }
+
+private:
+    bool DecodeRestOfRow();
+    bool Put(std::uint8_t count, const std::uint8_t* literal, std::uint8_t value);
+    void StartRow(std::int64_t row);
+
+    std::span<const std::uint8_t> data_;
+    std::size_t position_ = 0;
+    int bitCount_;
+    std::int64_t columns_; // a 4-bit run may fill the padding pixel of an odd width
+    std::vector<std::uint8_t> line_;
+    std::int64_t row_ = 0;       // the row in line_
+    bool complete_ = false;      // no more codes write into row_
+    std::int64_t x_ = 0;         // where the next code writes in row_
+    std::int64_t nextRow_ = 0;   // the row the codes after row_ start in
+    std::int64_t nextX_ = 0;     // and the column
+    bool ended_ = false;         // end of bitmap seen: later rows are all 0
+    bool damaged_ = false;
+};
