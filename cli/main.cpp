@@ -3,6 +3,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/ExitCodes.h"
 #include "cli/InfoCommand.h"
+#include "cli/RenderCommand.h"
 #include "platform/Exceptions.h"
 
 #include <CLI/CLI.hpp>
@@ -11,7 +12,7 @@
 
 int main(int argc, char** argv)
 {
-    CLI::App app("vxr: look at and convert the BMP files of VXR - UNIT/WLDFACE.\n"
+    CLI::App app("vxr: look at, convert and render the BMP files of VXR - UNIT/WLDFACE.\n"
                  "Exit codes: 0 done, 1 input refused or file error (the message is on stderr), "
                  "2 wrong command line.",
                  "vxr");
@@ -19,8 +20,10 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     InfoOptions info;
     ConvertOptions convert;
+    RenderOptions render;
     const CLI::App* infoCommand = AddInfoCommand(app, info);
     AddConvertCommand(app, convert);
+    const CLI::App* renderCommand = AddRenderCommand(app, render);
 
     try {
         app.parse(argc, argv);
@@ -30,6 +33,8 @@ int main(int argc, char** argv)
     try {
         if (infoCommand->parsed())
             RunInfo(info, std::cout);
+        else if (renderCommand->parsed())
+            RunRender(render);
         else
             RunConvert(convert);
     } catch (const Exception& e) {
