@@ -1,18 +1,19 @@
 #include "platform/RleRows.h"
 
 #include <algorithm>
-#include <cstring>
 
-TRleRows::TRleRows(std::span<const std::uint8_t> data, int bitCount, std::int32_t width)
-    : data_(data), bitCount_(bitCount), columns_(bitCount == 4 ? (std::int64_t(width) + 1) / 2 * 2 : width)
+TRleRows::TRleRows(std::span<const std::uint8_t> data, int bitCount, std::int32_t width,
+                   std::span<const std::int32_t> columns)
+    : data_(data), bitCount_(bitCount), width_(bitCount == 4 ? (std::int64_t(width) + 1) / 2 * 2 : width),
+      columns_(columns), line_(columns.size(), 0)
 {
-    line_.assign(std::size_t(columns_), 0);
 }
 
 void TRleRows::StartRow(std::int64_t row)
 {
     row_ = row;
     std::fill(line_.begin(), line_.end(), std::uint8_t(0));
+    next_ = 0;
     complete_ = ended_ || row < nextRow_;
     x_ = nextX_;
 }
@@ -24,26 +25,28 @@ bool TRleRows::Seek(std::int64_t row)
     while (row_ < row) {
         if (!complete_ && !DecodeRestOfRow())
             return false;
-        StartRow(row_ + 1);
+        // Rows without codes are all 0: go straight to the next row with codes,
+        // or to the row asked for.
+        StartRow(ended_ ? row : std::min(row, std::max(row_ + 1, nextRow_)));
     }
     return complete_ || DecodeRestOfRow();
 }
 
-// Writes count pixels at x_: a run of value, or the literal pixels of an absolute run.
+// Writes count pixels at x_ (a run of value, or the literal pixels of an
+// absolute run) into the wanted columns they cover.
 bool TRleRows::Put(std::uint8_t count, const std::uint8_t* literal, std::uint8_t value)
 {
-    if (x_ + count > columns_)
+    if (x_ + count > width_)
         return false;
-    std::uint8_t* out = line_.data() + x_;
-    if (bitCount_ == 8) {
-        if (literal != nullptr)
-            std::memcpy(out, literal, count);
-        else
-            std::memset(out, value, count);
-    } else {
-        for (int k = 0; k < count; ++k) {
+    while (next_ < columns_.size() && columns_[next_] < x_)
+        ++next_;
+    for (; next_ < columns_.size() && columns_[next_] < x_ + count; ++next_) {
+        const std::int64_t k = columns_[next_] - x_;
+        if (bitCount_ == 8)
+            line_[next_] = literal != nullptr ? literal[k] : value;
+        else {
             const std::uint8_t byte = literal != nullptr ? literal[k / 2] : value;
-            out[k] = std::uint8_t(k % 2 == 0 ? byte >> 4 : byte & 0x0F);
+            line_[next_] = std::uint8_t(k % 2 == 0 ? byte >> 4 : byte & 0x0F);
         }
     }
     x_ += count;
@@ -76,7 +79,7 @@ bool TRleRows::DecodeRestOfRow()
                 return !(damaged_ = true);
             const std::uint8_t dx = data_[position_], dy = data_[position_ + 1];
             position_ += 2;
-            if (x_ + dx > columns_)
+            if (x_ + dx > width_)
                 return !(damaged_ = true);
             if (dy == 0) {
                 x_ += dx;

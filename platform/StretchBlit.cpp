@@ -69,8 +69,10 @@ public:
     // Memory order: row 0 of memory is the bottom line of a bottom-up DIB.
     std::int64_t MemoryRow(std::int64_t pictureRow) const { return bottomUp_ ? rows_ - 1 - pictureRow : pictureRow; }
     bool BottomUp() const { return bottomUp_; }
-    // The bytes of a plain row, or the decoded indices of an RLE row (nullptr
-    // when the RLE data are damaged before it).
+    // RLE sources decode only the columns that are drawn, ascending.
+    void WantColumns(std::span<const std::int32_t> columns);
+    // The bytes of a plain row, or the decoded indices of an RLE row at the
+    // wanted columns (nullptr when the RLE data are damaged before it).
     const std::uint8_t* Row(std::int64_t pictureRow);
     // The colour of a pixel of a 16- or 32-bit row.
     TColor PackedColour(std::int64_t pictureRow, int x) const;
@@ -82,6 +84,7 @@ private:
     bool bottomUp_ = true;
     std::int64_t stride_ = 0;
     std::span<const std::uint8_t> bits_;
+    int bitCount_ = 0;
     std::optional<TRleRows> rle_;
     std::optional<TPixelSurface> packed_; // read only: 16- and 32-bit rows
 };
@@ -116,10 +119,9 @@ std::optional<SourceRows> SourceRows::Describe(const BITMAPINFOHEADER& h, std::s
     rows.bottomUp_ = h.biHeight > 0;
     rows.stride_ = DIBStride(h.biBitCount, h.biWidth);
     rows.bits_ = bits;
-    if (rows.kind_ == SourceKind::Rle4 || rows.kind_ == SourceKind::Rle8) {
-        rows.rle_.emplace(bits, h.biBitCount, h.biWidth);
+    rows.bitCount_ = h.biBitCount;
+    if (rows.kind_ == SourceKind::Rle4 || rows.kind_ == SourceKind::Rle8)
         return rows;
-    }
     if (rows.stride_ * rows.rows_ > std::int64_t(bits.size()))
         return std::nullopt;
     if (rows.kind_ == SourceKind::Packed) {
@@ -132,6 +134,11 @@ std::optional<SourceRows> SourceRows::Describe(const BITMAPINFOHEADER& h, std::s
                              rows.bottomUp_ ? TRowOrder::BottomUp : TRowOrder::TopDown);
     }
     return rows;
+}
+
+void SourceRows::WantColumns(std::span<const std::int32_t> columns)
+{
+    rle_.emplace(bits_, bitCount_, width_, columns);
 }
 
 const std::uint8_t* SourceRows::Row(std::int64_t pictureRow)
@@ -202,7 +209,9 @@ private:
     Axis rows_;
     std::uint32_t rop_;
     std::uint32_t pattern_;
-    std::vector<std::int32_t> sourceColumns_; // for each drawn column: source x (bytes for 24 bits)
+    std::vector<std::int32_t> sourceColumns_; // for each drawn column: source x (bytes for 24 bits;
+                                              // for RLE, the place among the wanted columns)
+    std::vector<std::int32_t> wanted_;        // RLE: the distinct source columns drawn, ascending
     std::array<std::uint32_t, 256> indexValues_{}; // indexed sources: pixel value of each index
     std::vector<std::uint8_t> line_;               // one row of pixel values, 4 bytes each
     std::optional<ColourEncoder> encoder_;         // colour sources on surfaces below 24 bits
@@ -224,6 +233,14 @@ void Blit::BuildColumnTable()
     sourceColumns_.resize(std::size_t(columns_.last - columns_.first));
     for (int x = columns_.first; x < columns_.last; ++x)
         sourceColumns_[std::size_t(x - columns_.first)] = std::int32_t(columns_.SourceOf(x) * scale);
+    if (source_.Kind() != SourceKind::Rle4 && source_.Kind() != SourceKind::Rle8)
+        return;
+    wanted_ = sourceColumns_;
+    std::sort(wanted_.begin(), wanted_.end());
+    wanted_.erase(std::unique(wanted_.begin(), wanted_.end()), wanted_.end());
+    for (std::int32_t& column : sourceColumns_)
+        column = std::int32_t(std::lower_bound(wanted_.begin(), wanted_.end(), column) - wanted_.begin());
+    source_.WantColumns(wanted_);
 }
 
 void Blit::BuildIndexTable(const BITMAPINFOHEADER& header, std::span<const RGBQUAD> colors)

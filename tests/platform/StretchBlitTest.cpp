@@ -198,3 +198,21 @@ TEST(StretchBlit, IndicesPastTheValidColoursShowBlack)
     EXPECT_EQ(target.At(1, 0), Grey(1));
     EXPECT_EQ(target.At(2, 0), clBlack);
 }
+
+// A header may claim any size its data do not fill: drawing keeps only the
+// sampled pixels of one row and jumps over rows without codes.
+TEST(StretchBlitRle, AHugeClaimedSizeCostsOnlyWhatIsDrawn)
+{
+    const Bytes rle = {3, 2, 0, 2, 0, 100, 0, 1};
+    Target wide(4, 1);
+    EXPECT_EQ(wide.Draw(Header(2000000000, 1, 8, BI_RLE8), Greys(4), rle, 0, 0, 2000000000, 1), 1);
+    EXPECT_EQ(wide.At(2, 0), Grey(2));
+    EXPECT_EQ(wide.At(3, 0), Grey(0));
+    Target tall(1, 4);
+    EXPECT_EQ(tall.Draw(Header(4, -1000000000, 8, BI_RLE8), Greys(4), rle, 0, 0, 4, 1000000000), 1000000000);
+    EXPECT_EQ(tall.At(0, 0), Grey(2));
+    EXPECT_EQ(tall.At(0, 1), Grey(0));
+    Target shrunk(4, 4);
+    EXPECT_EQ(shrunk.Draw(Header(4, 1000000000, 8, BI_RLE8), Greys(4), rle, 0, 0, 4, 4), 1000000000);
+    EXPECT_EQ(shrunk.At(0, 3), Grey(0));
+}
