@@ -1,11 +1,13 @@
 #include "platform/RleRows.h"
 
 #include <algorithm>
+#include <cstring>
 
 TRleRows::TRleRows(std::span<const std::uint8_t> data, int bitCount, std::int32_t width,
                    std::span<const std::int32_t> columns)
     : data_(data), bitCount_(bitCount), width_(bitCount == 4 ? (std::int64_t(width) + 1) / 2 * 2 : width),
-      columns_(columns), line_(columns.size(), 0)
+      columns_(columns), line_(columns.size(), 0),
+      dense_(!columns.empty() && std::int64_t(columns.back()) - columns.front() + 1 == std::int64_t(columns.size()))
 {
 }
 
@@ -38,6 +40,20 @@ bool TRleRows::Put(std::uint8_t count, const std::uint8_t* literal, std::uint8_t
 {
     if (x_ + count > width_)
         return false;
+    if (dense_ && bitCount_ == 8) {
+        // Every column of a range is wanted: whole stretches are set at once.
+        const std::int64_t first = std::max<std::int64_t>(x_, columns_.front());
+        const std::int64_t last = std::min<std::int64_t>(x_ + count, std::int64_t(columns_.back()) + 1);
+        if (first < last) {
+            std::uint8_t* out = line_.data() + (first - columns_.front());
+            if (literal != nullptr)
+                std::memcpy(out, literal + (first - x_), std::size_t(last - first));
+            else
+                std::memset(out, value, std::size_t(last - first));
+        }
+        x_ += count;
+        return true;
+    }
     while (next_ < columns_.size() && columns_[next_] < x_)
         ++next_;
     for (; next_ < columns_.size() && columns_[next_] < x_ + count; ++next_) {

@@ -35,6 +35,7 @@ private:
     std::int64_t width_;         // a 4-bit run may fill the padding pixel of an odd width
     std::span<const std::int32_t> columns_;
     std::vector<std::uint8_t> line_;
+    bool dense_;                 // the wanted columns are one unbroken range
     std::size_t next_ = 0;       // the first wanted column not yet reached in this row
     std::int64_t row_ = 0;       // the row in line_
     bool complete_ = false;      // no more codes write into row_

@@ -76,6 +76,12 @@ public:
     const std::uint8_t* Row(std::int64_t pictureRow);
     // The colour of a pixel of a 16- or 32-bit row.
     TColor PackedColour(std::int64_t pictureRow, int x) const;
+    // Whether four bytes can be read at every pixel of a plain row: the data
+    // go on behind it.
+    bool HasBytesBehind(const std::uint8_t* row) const
+    {
+        return row + DIBStride(bitCount_, width_) < bits_.data() + bits_.size();
+    }
 
 private:
     SourceKind kind_ = SourceKind::Indexed8;
@@ -212,6 +218,22 @@ private:
     std::vector<std::int32_t> sourceColumns_; // for each drawn column: source x (bytes for 24 bits;
                                               // for RLE, the place among the wanted columns)
     std::vector<std::int32_t> wanted_;        // RLE: the distinct source columns drawn, ascending
+    struct ColumnRun {
+        std::int32_t source; // as in sourceColumns_
+        std::int32_t count;  // neighbouring destination columns that show it
+    };
+    std::vector<ColumnRun> runs_;
+    int repeat_ = 0; // every run is this long (2 to 4), or 0
+
+    template <class Value> void Fill(Value value, std::uint8_t* out) const
+    {
+        switch (repeat_) {
+        case 2: FillRuns<2>(runs_, value, out); return;
+        case 3: FillRuns<3>(runs_, value, out); return;
+        case 4: FillRuns<4>(runs_, value, out); return;
+        default: FillColumns(sourceColumns_, value, out); return;
+        }
+    }
     std::array<std::uint32_t, 256> indexValues_{}; // indexed sources: pixel value of each index
     std::vector<std::uint8_t> line_;               // one row of pixel values, 4 bytes each
     std::optional<ColourEncoder> encoder_;         // colour sources on surfaces below 24 bits
@@ -233,14 +255,26 @@ void Blit::BuildColumnTable()
     sourceColumns_.resize(std::size_t(columns_.last - columns_.first));
     for (int x = columns_.first; x < columns_.last; ++x)
         sourceColumns_[std::size_t(x - columns_.first)] = std::int32_t(columns_.SourceOf(x) * scale);
-    if (source_.Kind() != SourceKind::Rle4 && source_.Kind() != SourceKind::Rle8)
-        return;
-    wanted_ = sourceColumns_;
-    std::sort(wanted_.begin(), wanted_.end());
-    wanted_.erase(std::unique(wanted_.begin(), wanted_.end()), wanted_.end());
-    for (std::int32_t& column : sourceColumns_)
-        column = std::int32_t(std::lower_bound(wanted_.begin(), wanted_.end(), column) - wanted_.begin());
-    source_.WantColumns(wanted_);
+    if (source_.Kind() == SourceKind::Rle4 || source_.Kind() == SourceKind::Rle8) {
+        wanted_ = sourceColumns_;
+        std::sort(wanted_.begin(), wanted_.end());
+        wanted_.erase(std::unique(wanted_.begin(), wanted_.end()), wanted_.end());
+        for (std::int32_t& column : sourceColumns_)
+            column = std::int32_t(std::lower_bound(wanted_.begin(), wanted_.end(), column) - wanted_.begin());
+        source_.WantColumns(wanted_);
+    }
+    // Stretching repeats each source pixel over neighbouring columns: one
+    // lookup serves the whole run.
+    for (const std::int32_t column : sourceColumns_) {
+        if (!runs_.empty() && runs_.back().source == column)
+            ++runs_.back().count;
+        else
+            runs_.push_back({column, 1});
+    }
+    const bool uniform = !runs_.empty() && std::all_of(runs_.begin(), runs_.end(), [&](const ColumnRun& run) {
+        return run.count == runs_.front().count;
+    });
+    repeat_ = uniform && runs_.front().count >= 2 && runs_.front().count <= 4 ? runs_.front().count : 0;
 }
 
 void Blit::BuildIndexTable(const BITMAPINFOHEADER& header, std::span<const RGBQUAD> colors)
@@ -253,14 +287,31 @@ void Blit::BuildIndexTable(const BITMAPINFOHEADER& header, std::span<const RGBQU
     }
 }
 
-template <class Fetch>
-void MapIndices(const std::vector<std::int32_t>& columns, const std::array<std::uint32_t, 256>& values, Fetch fetch,
-                std::uint8_t* out)
+// Enlarging by a whole factor K repeats every source pixel K times: one
+// lookup, K stores of a length the compiler knows.
+template <int K, class Runs, class Value>
+void FillRuns(const Runs& runs, Value value, std::uint8_t* out)
 {
-    const std::int32_t* x = columns.data();
-    const int count = int(columns.size());
-    for (int i = 0; i < count; ++i)
-        StoreValue(out, i, values[fetch(x[i])]);
+    for (const auto& run : runs) {
+        const std::uint32_t v = value(run.source);
+        for (int k = 0; k < K; ++k)
+            StoreValue(out, k, v);
+        out += 4 * K;
+    }
+}
+
+// Any other scale: one lookup for every destination column.
+template <class Value>
+void FillColumns(const std::vector<std::int32_t>& columns, Value value, std::uint8_t* out)
+{
+    const std::size_t count = columns.size();
+    for (std::size_t i = 0; i < count; ++i)
+        StoreValue(out, int(i), value(columns[i]));
+}
+
+std::uint32_t LoadBgr(const std::uint8_t* p)
+{
+    return 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
 }
 
 // Writes the values of one destination row (4 bytes each) to out; false when
@@ -270,27 +321,33 @@ bool Blit::ProduceRow(std::int64_t pictureRow, std::uint8_t* out)
     const std::uint8_t* row = source_.Row(pictureRow);
     if (row == nullptr)
         return false;
+    const auto& v = indexValues_;
     switch (source_.Kind()) {
     case SourceKind::Indexed1:
-        MapIndices(sourceColumns_, indexValues_, [row](int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }, out);
+        Fill([&](int x) { return v[(row[x >> 3] >> (7 - (x & 7))) & 1]; }, out);
         return true;
     case SourceKind::Indexed4:
-        MapIndices(sourceColumns_, indexValues_, [row](int x) { return (x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4; }, out);
+        Fill([&](int x) { return v[(x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4]; }, out);
         return true;
     case SourceKind::Indexed8:
     case SourceKind::Rle4:
     case SourceKind::Rle8:
-        MapIndices(sourceColumns_, indexValues_, [row](int x) { return row[x]; }, out);
+        Fill([&](int x) { return v[row[x]]; }, out);
         return true;
     case SourceKind::Bgr24:
-        for (std::size_t i = 0; i < sourceColumns_.size(); ++i) {
-            const std::uint8_t* p = row + sourceColumns_[i];
-            StoreValue(out, int(i), 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0]);
+        if (source_.HasBytesBehind(row)) {
+            // One four-byte load a pixel; the fourth byte belongs to the next pixel or row.
+            Fill([&](int x) {
+                std::uint32_t bgr;
+                std::memcpy(&bgr, row + x, 4);
+                return bgr | 0xFF000000u;
+            }, out);
+        } else {
+            Fill([&](int x) { return LoadBgr(row + x); }, out);
         }
         return true;
     case SourceKind::Packed:
-        for (std::size_t i = 0; i < sourceColumns_.size(); ++i)
-            StoreValue(out, int(i), Opaque(source_.PackedColour(pictureRow, sourceColumns_[i])));
+        Fill([&](int x) { return Opaque(source_.PackedColour(pictureRow, x)); }, out);
         return true;
     }
     return false;
