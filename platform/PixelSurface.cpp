@@ -215,6 +215,8 @@ void CopySurface(const TPixelSurface& from, TPixelSurface& to)
     const bool same = from.Format() == to.Format();
     if (same && IsIndexed(from.Format()))
         to.SetColors(from.Colors());
+    if (width == 0)
+        return; // an empty surface has no memory to copy from or to
     for (int y = 0; y < height; ++y) {
         if (same && BitsPerPixel(from.Format()) >= 8) {
             std::memcpy(to.Row(y), from.Row(y), std::size_t(width) * std::size_t(BitsPerPixel(from.Format()) / 8));

@@ -171,6 +171,33 @@ void StoreValue(std::uint8_t* out, int i, std::uint32_t value)
     std::memcpy(out + 4 * std::ptrdiff_t(i), &value, 4);
 }
 
+struct ColumnRun {
+    std::int32_t source; // a source column as the column table holds it
+    std::int32_t count;  // neighbouring destination columns that show it
+};
+
+// Enlarging by a whole factor K repeats every source pixel K times: one
+// lookup, K stores of a length the compiler knows.
+template <int K, class Value>
+void FillRuns(const std::vector<ColumnRun>& runs, Value value, std::uint8_t* out)
+{
+    for (const auto& run : runs) {
+        const std::uint32_t v = value(run.source);
+        for (int k = 0; k < K; ++k)
+            StoreValue(out, k, v);
+        out += 4 * K;
+    }
+}
+
+// Any other scale: one lookup for every destination column.
+template <class Value>
+void FillColumns(const std::vector<std::int32_t>& columns, Value value, std::uint8_t* out)
+{
+    const std::size_t count = columns.size();
+    for (std::size_t i = 0; i < count; ++i)
+        StoreValue(out, int(i), value(columns[i]));
+}
+
 // Colour values (0xFFRRGGBB) to pixel values of a surface that is not 24 or
 // 32 bits. Indexed surfaces search their table once per colour seen lately.
 class ColourEncoder {
@@ -208,6 +235,16 @@ private:
     bool ProduceRow(std::int64_t pictureRow, std::uint8_t* out);
     void StoreRow(int y, const std::uint8_t* values);
     bool CanCopyRows() const { return RopCode(rop_) == kCopyCode && BitsPerPixel(surface_.Format()) >= 8; }
+    // Writes value(source column) for every destination column.
+    template <class Value> void Fill(Value value, std::uint8_t* out) const
+    {
+        switch (repeat_) {
+        case 2: FillRuns<2>(runs_, value, out); return;
+        case 3: FillRuns<3>(runs_, value, out); return;
+        case 4: FillRuns<4>(runs_, value, out); return;
+        default: FillColumns(sourceColumns_, value, out); return;
+        }
+    }
 
     TPixelSurface& surface_;
     SourceRows& source_;
@@ -218,22 +255,8 @@ private:
     std::vector<std::int32_t> sourceColumns_; // for each drawn column: source x (bytes for 24 bits;
                                               // for RLE, the place among the wanted columns)
     std::vector<std::int32_t> wanted_;        // RLE: the distinct source columns drawn, ascending
-    struct ColumnRun {
-        std::int32_t source; // as in sourceColumns_
-        std::int32_t count;  // neighbouring destination columns that show it
-    };
     std::vector<ColumnRun> runs_;
     int repeat_ = 0; // every run is this long (2 to 4), or 0
-
-    template <class Value> void Fill(Value value, std::uint8_t* out) const
-    {
-        switch (repeat_) {
-        case 2: FillRuns<2>(runs_, value, out); return;
-        case 3: FillRuns<3>(runs_, value, out); return;
-        case 4: FillRuns<4>(runs_, value, out); return;
-        default: FillColumns(sourceColumns_, value, out); return;
-        }
-    }
     std::array<std::uint32_t, 256> indexValues_{}; // indexed sources: pixel value of each index
     std::vector<std::uint8_t> line_;               // one row of pixel values, 4 bytes each
     std::optional<ColourEncoder> encoder_;         // colour sources on surfaces below 24 bits
@@ -285,28 +308,6 @@ void Blit::BuildIndexTable(const BITMAPINFOHEADER& header, std::span<const RGBQU
         const bool valid = i < count && i < colors.size();
         indexValues_[i] = valid ? surface_.Encode(RGB(colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue)) : black;
     }
-}
-
-// Enlarging by a whole factor K repeats every source pixel K times: one
-// lookup, K stores of a length the compiler knows.
-template <int K, class Runs, class Value>
-void FillRuns(const Runs& runs, Value value, std::uint8_t* out)
-{
-    for (const auto& run : runs) {
-        const std::uint32_t v = value(run.source);
-        for (int k = 0; k < K; ++k)
-            StoreValue(out, k, v);
-        out += 4 * K;
-    }
-}
-
-// Any other scale: one lookup for every destination column.
-template <class Value>
-void FillColumns(const std::vector<std::int32_t>& columns, Value value, std::uint8_t* out)
-{
-    const std::size_t count = columns.size();
-    for (std::size_t i = 0; i < count; ++i)
-        StoreValue(out, int(i), value(columns[i]));
 }
 
 std::uint32_t LoadBgr(const std::uint8_t* p)

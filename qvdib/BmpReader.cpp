@@ -19,8 +19,6 @@ constexpr TReaderMessages kFileMessages{"TQvInternalDIB.LoadFromStream: Image is
                                         "TQvInternalDIB.LoadFromFile: bfSize is too small",
                                         "TQvInternalDIB.LoadFromStream: Invalid Masks"};
 
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::int64_t kFileHeaderSize = 14;
 
 [[noreturn]] void RefuseOffBits()

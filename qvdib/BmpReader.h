@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The header sizes both readers take: the info header and the core header.
+inline constexpr std::uint32_t kInfoHeaderSize = 40;
+inline constexpr std::uint32_t kCoreHeaderSize = 12;
+
 // Rewrites a record that holds a 12-byte core header followed by RGBTRIPLE
 // entries (at the place of Header) into the 40-byte info form with RGBQUADs.
 void ConvertCoreHeader(TQvDIBInfos& infos);

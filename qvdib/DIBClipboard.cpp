@@ -15,8 +15,6 @@ constexpr TReaderMessages kBlockMessages{"TQvInternalDIB.LoadFromClipboardFormat
                                          "TQvInternalDIB.LoadFromClipboardFormat: Pixel Data is too Small",
                                          "TQvInternalDIB.LoadFromClipboardFormat: Invalid Masks"};
 
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kCoreHeaderSize = 12;
 
 // A block that holds no packed DIB, or is too short for its own header and tables.
 [[noreturn]] void RefuseBlock()
