@@ -9,6 +9,7 @@ void AddBinCommands(CLI::App& app, BinCommands& commands)
     commands.exportAllCommand = AddExportAllCommand(app, commands.exportAllOptions);
     commands.wldface4Command = AddWldface4Command(app, commands.wldface4Options);
     commands.demoCommand = AddDemoCommand(app, commands.demoOptions);
+    commands.sheetCommand = AddSheetCommand(app, commands.sheetOptions);
 }
 
 bool RunBinCommand(const BinCommands& commands)
@@ -23,6 +24,8 @@ bool RunBinCommand(const BinCommands& commands)
         RunWldface4(commands.wldface4Options);
     else if (commands.demoCommand->parsed())
         RunDemo(commands.demoOptions);
+    else if (commands.sheetCommand->parsed())
+        RunSheet(commands.sheetOptions);
     else
         return false;
     return true;

@@ -1,5 +1,6 @@
 // vxr import --match-palette and the rounding report on standard error, end
 // to end, and that they do what the window does.
+#include "editors/CharacterPicture.h"
 #include "editors/UnitLayout.h"
 #include "support/PageFixture.h"
 #include "support/RunVxr.h"
@@ -94,4 +95,76 @@ TEST(FlowVerbs, ImportSaysWhichColoursTheGameStepsRounded)
     ASSERT_EQ(odd.exitCode, 0) << odd.err;
     EXPECT_EQ(odd.err, "odd.bmp: 2 colours rounded, at most 7\nodd.pal: 3 colours rounded, at most 7\n");
     EXPECT_EQ(odd.out, "");
+}
+
+namespace {
+
+// The colour of pixel (x, y) of a 24-bit picture.
+TColor SheetPixel(TQvDIB& sheet, int x, int y)
+{
+    const std::uint8_t* p = sheet.GetScanLine(y) + 3 * x;
+    return RGB(p[2], p[1], p[0]);
+}
+
+TColor CharacterPixel(const TBinLayout& layout, const Bytes& file, int character, int slot, int x, int y)
+{
+    TQvDIB picture;
+    MakePagePicture(picture, layout);
+    DecodeCharacter(layout, file, character, slot, picture);
+    return picture.GetColors(FourBitIndex(picture, x, y));
+}
+
+} // namespace
+
+TEST(FlowVerbs, SheetDrawsEveryCharacterInEveryPaletteItOffers)
+{
+    TempFolder folder;
+    ASSERT_EQ(Vxr(folder, "demo .").exitCode, 0);
+    struct Case {
+        const char* bin;
+        int width, height; // at scale 1
+        int character, slot, x, y; // one picture's place at scale 1
+    };
+    const Case cases[] = {
+        {"UNIT.BIN", 836, 576, 0, 0, 16, 8},     // 24 x 40 centred in 48 x 48 cells
+        {"UNIT.BIN", 836, 576, 62, 2, 744, 268}, // the third of three palettes
+        {"UNIT.BIN", 836, 576, 81, 0, 56, 472},
+        {"UNIT.BIN", 836, 576, 80, 1, 4, 524},
+        {"WLDFACE.BIN", 580, 784, 159, 0, 544, 732},
+        {"WLDFACE.BIN", 580, 784, 79, 1, 544, 368},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bin) + " " + std::to_string(c.character));
+        const Outcome run = Vxr(folder, std::string("sheet ") + c.bin + " sheet.bmp --scale 2");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out + run.err, "");
+        TQvDIB sheet;
+        sheet.LoadFromFile(folder / "sheet.bmp");
+        ASSERT_EQ(sheet.GetBitCount(), 24);
+        ASSERT_EQ(sheet.GetWidth(), 2 * c.width);
+        ASSERT_EQ(sheet.GetHeight(), 2 * c.height);
+        const TBinLayout& layout = *LayoutForFileSize(std::int64_t(ReadWholeFile(folder / c.bin).size()));
+        const Bytes file = ReadWholeFile(folder / c.bin);
+        const TPictureSize size = layout.PictureSize(c.character);
+        EXPECT_EQ(SheetPixel(sheet, 2 * c.x, 2 * c.y), CharacterPixel(layout, file, c.character, c.slot, 0, 0));
+        EXPECT_EQ(SheetPixel(sheet, 2 * c.x + 1, 2 * c.y + 1), CharacterPixel(layout, file, c.character, c.slot, 0, 0));
+        EXPECT_EQ(SheetPixel(sheet, 2 * (c.x + size.Width) - 1, 2 * (c.y + size.Height) - 1),
+                  CharacterPixel(layout, file, c.character, c.slot, size.Width - 1, size.Height - 1));
+        EXPECT_EQ(SheetPixel(sheet, 2 * c.x + 25, 2 * c.y + 61), CharacterPixel(layout, file, c.character, c.slot, 12, 30));
+        EXPECT_EQ(SheetPixel(sheet, 2 * c.x - 1, 2 * c.y), RGB(64, 64, 64)) << "the gap left of the picture";
+        EXPECT_EQ(SheetPixel(sheet, 0, 0), RGB(64, 64, 64));
+    }
+}
+
+TEST(FlowVerbs, SheetRefusesWhatIsNoGameFileAndAScaleOutOfRange)
+{
+    TempFolder folder;
+    ASSERT_EQ(Vxr(folder, "demo .").exitCode, 0);
+    WriteWholeFile(folder / "short.BIN", Bytes(65535, 0));
+    const Outcome wrong = Vxr(folder, "sheet short.BIN s.bmp");
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_EQ(wrong.err, "File size incorrect.\n");
+    for (const char* scale : {"0", "9"})
+        EXPECT_EQ(Vxr(folder, std::string("sheet UNIT.BIN s.bmp --scale ") + scale).exitCode, 2) << scale;
+    EXPECT_FALSE(std::filesystem::exists(folder / "s.bmp"));
 }
