@@ -2,6 +2,7 @@
 
 #include "cli/BinSupport.h"
 #include "cli/FileError.h"
+#include "cli/PictureFile.h"
 #include "editors/CharacterPicture.h"
 #include "editors/FileWrite.h"
 #include "editors/RiffPalette.h"
@@ -21,6 +22,7 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options)
                     "          vxr export WLDFACE.BIN --char 0x45 --palette 2 --bmp face.png");
     AddCharacterOptions(*command, options.bin, options.character, options.palette);
     CLI::Option* bmp = command->add_option("--bmp", options.bmp, "Write the picture to this file: PNG when it ends in .png, else BMP")
+                           ->check(kPictureName)
                            ->type_name("OUT.bmp");
     CLI::Option* pal = command->add_option("--pal", options.pal, "Write the palette to this RIFF palette file")->type_name("OUT.pal");
     command->add_flag("--png", options.png, "Write both under the proposed names, the picture as PNG")->excludes(bmp)->excludes(pal);

@@ -3,6 +3,8 @@
 // bytes, a file written by the extension of its name.
 #pragma once
 
+#include <CLI/CLI.hpp>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +33,11 @@ TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t 
 // case; nothing for any other name.
 std::optional<TPictureFormat> FormatForName(const std::string& path);
 
+// For options that name a picture file to write: the name must end in .bmp,
+// .dib or .png, so that a name like x.jpg never silently gets BMP bytes.
+extern const CLI::Validator kPictureName;
+
+// Writes the picture as BMP or PNG.
 void WritePicture(const TQvDIB& dib, TPictureFormat format, TStream& stream);
 // The whole file WritePicture writes, for writers that save the bytes later.
 std::vector<std::uint8_t> PictureFileBytes(const TQvDIB& dib, TPictureFormat format);

@@ -2,7 +2,9 @@
 // to end, and that they do what the window does.
 #include "editors/CharacterPicture.h"
 #include "editors/UnitLayout.h"
+#include "support/DIBPixels.h"
 #include "support/PageFixture.h"
+#include "support/Peers.h"
 #include "support/RunVxr.h"
 #include "support/TestPictures.h"
 
@@ -167,4 +169,19 @@ TEST(FlowVerbs, SheetRefusesWhatIsNoGameFileAndAScaleOutOfRange)
     for (const char* scale : {"0", "9"})
         EXPECT_EQ(Vxr(folder, std::string("sheet UNIT.BIN s.bmp --scale ") + scale).exitCode, 2) << scale;
     EXPECT_FALSE(std::filesystem::exists(folder / "s.bmp"));
+}
+
+TEST(FlowVerbs, SheetWritesPngForANameEndingInPng)
+{
+    TempFolder folder;
+    ASSERT_EQ(Vxr(folder, "demo .").exitCode, 0);
+    ASSERT_EQ(Vxr(folder, "sheet UNIT.BIN sheet.bmp").exitCode, 0);
+    const Outcome png = Vxr(folder, "sheet UNIT.BIN sheet.png");
+    ASSERT_EQ(png.exitCode, 0) << png.err;
+    TQvDIB bmp;
+    bmp.LoadFromFile(folder / "sheet.bmp");
+    const auto peer = DecodeWithPillow(folder / "sheet.png");
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(peer->rgb, OurPixels(bmp));
+    EXPECT_EQ(Vxr(folder, "sheet UNIT.BIN sheet.gif").exitCode, 2);
 }
