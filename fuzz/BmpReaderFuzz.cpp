@@ -32,13 +32,9 @@ void TouchEveryRow(TQvDIB& dib)
     }
 }
 
-// Bit-field masks stay in the colour table of a 1- to 24-bit image and are not
-// written as masks, so such an image is the one kind that need not read back.
 void CheckRoundTrip(const TQvDIB& dib)
 {
     const TQvDIBInfos& a = dib.Storage().DIBInfos;
-    if (a.Header.biCompression == BI_BITFIELDS)
-        return;
     TMemoryStream saved;
     dib.SaveToStream(saved);
     saved.SetPosition(0);

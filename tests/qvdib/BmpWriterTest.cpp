@@ -129,6 +129,28 @@ TEST(BmpWriter, RleFileWithFullHeaderIsWrittenBackByteForByte)
     EXPECT_EQ(Save(dib), Rle8File());
 }
 
+// The reader keeps 1- to 24-bit pixels with any compression value as they are,
+// bit-field masks included (they stay in front of the colour table); the
+// writer must give them back where the reader looks for them.
+TEST(BmpWriter, BitFieldFilesOfPaletteAndTrueColourDepthsAreWrittenBackByteForByte)
+{
+    for (const int bitCount : {1, 8, 24}) {
+        BmpFile f;
+        f.width = 3;
+        f.height = 2;
+        f.bitCount = std::uint16_t(bitCount);
+        f.compression = BI_BITFIELDS;
+        f.xPelsPerMeter = f.yPelsPerMeter = 3780;
+        f.clrUsed = std::uint32_t(GetNumColors(bitCount));
+        f.masks = {0xFF0000, 0xFF00, 0xFF};
+        f.table = TableBytes(f.clrUsed);
+        f.pixels = Sequence(std::size_t(2 * DIBStride(bitCount, 3)));
+        TQvDIB dib;
+        Load(dib, f.Bytes());
+        EXPECT_EQ(Save(dib), f.Bytes()) << bitCount << " bits";
+    }
+}
+
 TEST(BmpWriter, WritesAtTheStreamPositionWithoutSeeking)
 {
     TQvDIB dib;
