@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 // Bytes of an uncompressed image of the source's width and row count at another
 // depth. A size no DIB can have comes back as kMaxBitsSize + 1, which GetMemory
@@ -42,6 +43,13 @@ inline bool HoldsItsPixels(const TQvDIBInfos& source)
     const BITMAPINFOHEADER& h = source.Header;
     const auto size = DIBImageSize(h.biBitCount, h.biWidth, h.biHeight);
     return size && source.BitsSize >= *size && (*size == 0 || source.Bits != nullptr);
+}
+
+// Refuses such a record before anything is allocated.
+inline void CheckSourcePixels(const TQvDIBInfos& source, std::string_view routine)
+{
+    if (!HoldsItsPixels(source))
+        throw EQvDIBInvalidDIB(std::string(routine) + ": Invalid Pixel Data Size");
 }
 
 // Work memory that a routine owns; a refused allocation raises the framework's
