@@ -1,6 +1,8 @@
 #include "qvdib/BmpFile.h"
 #include "qvdib/QvDIB.h"
 #include "support/ExpectThrow.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
 #include "support/TestDIB.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +198,23 @@ TEST(BmpWriter, StreamThatTakesFewerBytesRaisesTheWriteError)
         FullStream stream(capacity);
         EXPECT_THROW_MESSAGE(dib.SaveToStream(stream), EWriteError, "Stream write error");
     }
+}
+
+// SaveToFile goes through AtomicFile: a save that cannot be completed names the
+// file and the reason and leaves the previous file as it was.
+TEST(BmpWriter, SaveToFileThatFailsLeavesThePreviousFileWhole)
+{
+    TempFolder folder;
+    const std::string path = folder / "a.bmp";
+    const Bytes previous = {'o', 'l', 'd'};
+    WriteWholeFile(path, previous);
+    TQvDIB dib; // 1082 bytes
+    {
+        FileSizeLimit limit(1000);
+        EXPECT_THROW_MESSAGE(dib.SaveToFile(path), EWriteError, "Cannot write file \"" + path + "\". File too large");
+    }
+    EXPECT_EQ(ReadWholeFile(path), previous);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.bmp"});
 }
 
 TEST(BmpWriter, SavingASharedImageNeitherUnsharesNorNotifies)
