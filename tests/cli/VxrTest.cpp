@@ -1,4 +1,5 @@
 // The vxr command, end to end: the built program run as a user would run it.
+#include "cli/VxrRun.h"
 #include "qvdib/BmpFile.h"
 #include "qvdib/QvDIB.h"
 #include "support/TempFolder.h"
@@ -6,38 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sys/wait.h>
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Text(const std::string& path)
-{
-    const Bytes bytes = ReadWholeFile(path);
-    return {bytes.begin(), bytes.end()};
-}
-
-// Runs vxr with the arguments (already quoted for the shell) inside folder.
-Outcome Vxr(const TempFolder& folder, const std::string& arguments)
-{
-    const std::string command = "cd '" + folder.Path().string() + "' && '" VXR_PATH "' " + arguments +
-                                " >'" + (folder / ".out") + "' 2>'" + (folder / ".err") + "'";
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = Text(folder / ".out");
-    outcome.err = Text(folder / ".err");
-    std::filesystem::remove(folder / ".out");
-    std::filesystem::remove(folder / ".err");
-    return outcome;
-}
 
 struct Made {
     const char* name;

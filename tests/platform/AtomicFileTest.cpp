@@ -2,22 +2,20 @@
 #include "platform/Exceptions.h"
 #include "support/ExpectThrow.h"
 #include "support/FileSizeLimit.h"
+#include "support/FifoReader.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -148,52 +146,6 @@ struct stat StatOf(const std::string& path)
     ::lstat(path.c_str(), &info);
     return info;
 }
-
-// Reads a FIFO from before the save until its writer closes it. It is opened
-// without waiting for a writer, and gives up after ten seconds, so a save that
-// never writes into the FIFO fails the test instead of hanging it.
-class FifoReader {
-public:
-    explicit FifoReader(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
-    {
-        thread_ = std::thread([this] { ReadToEnd(); });
-    }
-    ~FifoReader()
-    {
-        if (thread_.joinable())
-            thread_.join();
-        ::close(fd_);
-    }
-    FifoReader(const FifoReader&) = delete;
-    FifoReader& operator=(const FifoReader&) = delete;
-
-    Bytes Received()
-    {
-        thread_.join();
-        return received_;
-    }
-
-private:
-    void ReadToEnd()
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        char buffer[4096];
-        while (std::chrono::steady_clock::now() < end) {
-            pollfd ready{fd_, POLLIN, 0};
-            if (::poll(&ready, 1, 100) <= 0)
-                continue;
-            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-            if (got == 0)
-                return;
-            if (got > 0)
-                received_.insert(received_.end(), buffer, buffer + got);
-        }
-    }
-
-    int fd_;
-    std::thread thread_;
-    Bytes received_;
-};
 
 // Where one case keeps what it made.
 struct Fixture {
