@@ -27,13 +27,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 const Bytes kOld = {'o', 'l', 'd'};
 
-struct stat StatOf(const std::string& path)
-{
-    struct stat info {};
-    ::lstat(path.c_str(), &info);
-    return info;
-}
-
 // in.bmp: a 128 x 128 true-colour picture of 48 KiB from our writer, which
 // vxr convert writes back byte for byte.
 struct OutFixture {

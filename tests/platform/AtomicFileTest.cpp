@@ -140,13 +140,6 @@ const Bytes kNew = [] {
     return bytes;
 }();
 
-struct stat StatOf(const std::string& path)
-{
-    struct stat info {};
-    ::lstat(path.c_str(), &info);
-    return info;
-}
-
 // Where one case keeps what it made.
 struct Fixture {
     TempFolder folder;
@@ -177,6 +170,14 @@ struct Fixture {
     std::string FullDiskReason() const { return small->Mounted() ? "No space left on device" : "File too large"; }
 };
 
+// A file of the old content in the fixture's folder; its path.
+std::optional<std::string> OldFile(Fixture& f, const std::string& name, mode_t mode = 0644)
+{
+    WriteWholeFile(f.folder / name, kOld);
+    ::chmod((f.folder / name).c_str(), mode);
+    return f.folder / name;
+}
+
 struct TargetCase {
     const char* name;
     // Makes the target; the name to save to, or nothing when this system cannot make it.
@@ -205,10 +206,7 @@ bool IsRoot()
 
 const TargetCase kTargets[] = {
     {"regular_file",
-     [](Fixture& f) -> std::optional<std::string> {
-         WriteWholeFile(f.folder / "a.bmp", kOld);
-         return f.folder / "a.bmp";
-     },
+     [](Fixture& f) { return OldFile(f, "a.bmp"); },
      [](Fixture& f, const std::string& target, const std::string& error) {
          EXPECT_EQ(error, "");
          EXPECT_EQ(ReadWholeFile(target), kNew);
@@ -291,22 +289,14 @@ const TargetCase kTargets[] = {
          EXPECT_EQ(f.folder.Names(), (std::vector<std::string>{"a.bmp", "b.bmp"}));
      }},
     {"read_only_file",
-     [](Fixture& f) -> std::optional<std::string> {
-         WriteWholeFile(f.folder / "a.bmp", kOld);
-         ::chmod((f.folder / "a.bmp").c_str(), 0444);
-         return f.folder / "a.bmp";
-     },
+     [](Fixture& f) { return OldFile(f, "a.bmp", 0444); },
      [](Fixture& f, const std::string& target, const std::string& error) {
          EXPECT_EQ(error, "Cannot create file \"" + target + "\". Permission denied");
          EXPECT_EQ(ReadWholeFile(target), kOld);
          EXPECT_EQ(f.folder.Names(), std::vector<std::string>{"a.bmp"});
      }},
     {"read_only_file_replaced_when_asked",
-     [](Fixture& f) -> std::optional<std::string> {
-         WriteWholeFile(f.folder / "a.bmp", kOld);
-         ::chmod((f.folder / "a.bmp").c_str(), 0444);
-         return f.folder / "a.bmp";
-     },
+     [](Fixture& f) { return OldFile(f, "a.bmp", 0444); },
      [](Fixture& f, const std::string& target, const std::string& error) {
          EXPECT_EQ(error, "");
          EXPECT_EQ(ReadWholeFile(target), kNew);

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 class TempFolder {
@@ -54,4 +55,12 @@ inline void WriteWholeFile(const std::string& path, const std::vector<std::uint8
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// What lstat(2) says of the path (all zero when it says nothing).
+inline struct stat StatOf(const std::string& path)
+{
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info;
 }
