@@ -463,3 +463,34 @@ TEST(AtomicFile, NamedTemporaryCatchesOnlyDefaultSignalsAndOnlyWhileItExists)
     EXPECT_EQ(handlerOf(SIGHUP), own);
     std::signal(SIGHUP, previousHup);
 }
+
+// The same rules for a user without root's rights: their own read-only file is
+// refused with the system's reason unless they ask, and replacing it keeps it
+// theirs. Run in a child that becomes user 65534; it needs root to get there.
+TEST(AtomicFile, OwnReadOnlyFileOfAnOrdinaryUser)
+{
+    if (!IsRoot())
+        GTEST_SKIP() << "only root can become another user";
+    TempFolder folder;
+    ::chmod(folder.Path().c_str(), 0777);
+    const std::string target = folder / "mine.bmp";
+    WriteWholeFile(target, kOld);
+    ::chown(target.c_str(), 65534, 65534);
+    ::chmod(target.c_str(), 0444);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const bool refused = Save(target, {}) == "Cannot create file \"" + target + "\". Permission denied";
+        const bool replaced = Save(target, {ReadOnlyTarget::Replace, TemporaryFile::Anonymous}).empty();
+        ::_exit(refused && replaced ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(ReadWholeFile(target), kNew);
+    const struct stat info = StatOf(target);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+}
