@@ -8,10 +8,8 @@
 
 #include "platform/Exceptions.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
