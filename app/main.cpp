@@ -1,0 +1,20 @@
+// VXR - UNIT/WLDFACE: the desktop editor for the character pictures of the
+// game's UNIT.BIN and WLDFACE.BIN.
+#include "app/TfrmMain.h"
+#include "app/WindowFont.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vxr-unitwldface"));
+    // The desktop entry names the program "VXR - UNIT/WLDFACE" in task bars;
+    // the window's own caption stays "VXR UNIT/WLDFACE".
+    QGuiApplication::setDesktopFileName(QStringLiteral("vxr-unitwldface"));
+    // Dialogs and boxes show Japanese names and filters too.
+    QApplication::setFont(JapaneseWindowFont());
+    TfrmMain frmMain(TStartup::FromApplication());
+    frmMain.show();
+    return QApplication::exec();
+}
