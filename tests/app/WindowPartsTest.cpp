@@ -21,10 +21,10 @@ private slots:
         QTest::addColumn<QString>("shown");
         const QString path = QStringLiteral("/home/ann/games/vxr/UNIT.BIN");
         QTest::newRow("fits") << path << 100 << path;
-        QTest::newRow("one folder") << path << 26 << QStringLiteral("/.../ann/games/vxr/UNIT.BIN");
+        QTest::newRow("one folder") << path << 27 << QStringLiteral("/.../ann/games/vxr/UNIT.BIN");
         QTest::newRow("all folders") << path << 14 << QStringLiteral("/.../UNIT.BIN");
         QTest::newRow("name cut") << path << 7 << QStringLiteral("UNIT...");
-        QTest::newRow("relative") << QStringLiteral("a/b/c.bin") << 9 << QStringLiteral(".../c.bin");
+        QTest::newRow("relative") << QStringLiteral("ab/cd/e.bin") << 10 << QStringLiteral(".../e.bin");
         QTest::newRow("no room") << path << 1 << QStringLiteral("...");
     }
 
