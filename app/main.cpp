@@ -1,5 +1,6 @@
 // VXR - UNIT/WLDFACE: the desktop editor for the character pictures of the
 // game's UNIT.BIN and WLDFACE.BIN.
+#include "app/StartupProbe.h"
 #include "app/TfrmMain.h"
 #include "app/WindowFont.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     // Dialogs and boxes show Japanese names and filters too.
     QApplication::setFont(JapaneseWindowFont());
     TfrmMain frmMain(TStartup::FromApplication());
+    WatchFirstPaint(frmMain);
     frmMain.show();
     return QApplication::exec();
 }
