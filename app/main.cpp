@@ -5,6 +5,7 @@
 #include "app/WindowFont.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
@@ -13,6 +14,10 @@ int main(int argc, char** argv)
     // The desktop entry names the program "VXR - UNIT/WLDFACE" in task bars;
     // the window's own caption stays "VXR UNIT/WLDFACE".
     QGuiApplication::setDesktopFileName(QStringLiteral("vxr-unitwldface"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/vxr-unitwldface-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
     // Dialogs and boxes show Japanese names and filters too.
     QApplication::setFont(JapaneseWindowFont());
     TfrmMain frmMain(TStartup::FromApplication());
