@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -172,8 +173,26 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 void TfrmMain::pgcMChange(int)
 {
+    UpdateTitle();
     if (!bringingToFront_)
         SetStatusText("");
+}
+
+TPage TfrmMain::FrontPage() const
+{
+    return ui_->pgcM->currentWidget() == Controls(TPage::WLDF).tab ? TPage::WLDF : TPage::UNIT;
+}
+
+void TfrmMain::UpdateTitle()
+{
+    const PageControls& front = Controls(FrontPage());
+    if (front.path.empty()) {
+        setWindowTitle(QStringLiteral("VXR UNIT/WLDFACE"));
+        return;
+    }
+    const QString name = QFileInfo(QString::fromStdString(front.path)).fileName();
+    setWindowTitle(name + QStringLiteral("[*] - VXR UNIT/WLDFACE"));
+    setWindowModified(front.marker == kMarkerChanged);
 }
 
 void TfrmMain::actUNIT_OpenFileExecute() { RunCommand([this] { editors_->OpenFile(TPage::UNIT); }); }

@@ -104,6 +104,7 @@ private:
         TPreviewImage* preview = nullptr;
         std::map<TPageControl, QWidget*> controls;
         int marker = kMarkerNoFile;
+        std::string path; // the open file, empty before the first open
     };
 
     void FitToClientArea();
@@ -111,6 +112,10 @@ private:
     void ConnectCommands();
     void FormCreate(const TStartup& startup);
     void FormDestroy();
+    // The caption names the open file of the page in front, with a "*" while
+    // it has unsaved changes: "UNIT.BIN* - VXR UNIT/WLDFACE".
+    void UpdateTitle();
+    TPage FrontPage() const;
     PageControls& Controls(TPage page);
     const PageControls& Controls(TPage page) const;
 

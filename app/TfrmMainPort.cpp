@@ -46,6 +46,7 @@ void TfrmMain::SetPageMarker(TPage page, int marker)
     ui_->pgcM->setTabIcon(index, marker == kMarkerChanged     ? ChangedPageImage()
                                  : marker == kMarkerUnchanged ? OpenPageImage()
                                                               : QIcon());
+    UpdateTitle();
 }
 
 void TfrmMain::SetFileNameLabel(TPage page, const std::string& path)
@@ -58,6 +59,8 @@ void TfrmMain::SetFileNameLabel(TPage page, const std::string& path)
     };
     label->setText(QString::fromStdString(ElidePath(path, fits)));
     label->setToolTip(QString::fromStdString(path));
+    Controls(page).path = path;
+    UpdateTitle();
 }
 
 void TfrmMain::BringPageToFront(TPage page)

@@ -166,6 +166,20 @@ private slots:
         QVERIFY(pages->tabIcon(0).isNull());
     }
 
+    void theCaptionNamesTheFrontPagesFileAndItsChanges()
+    {
+        TempFolder folder;
+        auto window = NewWindow(folder);
+        window->SetFileNameLabel(TPage::WLDF, "/games/WLDFACE.BIN");
+        window->SetPageMarker(TPage::WLDF, kMarkerChanged);
+        QCOMPARE(window->windowTitle(), QStringLiteral("VXR UNIT/WLDFACE")); // UNIT.BIN is in front
+        window->BringPageToFront(TPage::WLDF);
+        QCOMPARE(window->windowTitle(), QStringLiteral("WLDFACE.BIN[*] - VXR UNIT/WLDFACE"));
+        QVERIFY(window->isWindowModified());
+        window->SetPageMarker(TPage::WLDF, kMarkerUnchanged);
+        QVERIFY(!window->isWindowModified());
+    }
+
     void choosingFromCodeRunsNoUserHandler()
     {
         TempFolder folder;
