@@ -1,5 +1,6 @@
 // vxr: the command-line side of VXR - UNIT/WLDFACE. Each verb lives in its own
 // source pair; this file only parses and maps failures to exit codes.
+#include "cli/BinCommands.h"
 #include "cli/ConvertCommand.h"
 #include "cli/ExitCodes.h"
 #include "cli/InfoCommand.h"
@@ -11,7 +12,8 @@
 
 int main(int argc, char** argv)
 {
-    CLI::App app("vxr: look at and convert the BMP files of VXR - UNIT/WLDFACE.\n"
+    CLI::App app("vxr: look at and convert the BMP files of VXR - UNIT/WLDFACE, and export and import\n"
+                 "the characters of its UNIT.BIN and WLDFACE.BIN files.\n"
                  "Exit codes: 0 done, 1 input refused or file error (the message is on stderr), "
                  "2 wrong command line.",
                  "vxr");
@@ -21,6 +23,8 @@ int main(int argc, char** argv)
     ConvertOptions convert;
     const CLI::App* infoCommand = AddInfoCommand(app, info);
     AddConvertCommand(app, convert);
+    BinCommands bin;
+    AddBinCommands(app, bin);
 
     try {
         app.parse(argc, argv);
@@ -30,7 +34,7 @@ int main(int argc, char** argv)
     try {
         if (infoCommand->parsed())
             RunInfo(info, std::cout);
-        else
+        else if (!RunBinCommand(bin))
             RunConvert(convert);
     } catch (const Exception& e) {
         std::cerr << e.what() << "\n";

@@ -1,43 +1,16 @@
 // The vxr command, end to end: the built program run as a user would run it.
 #include "qvdib/BmpFile.h"
 #include "qvdib/QvDIB.h"
+#include "support/RunVxr.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sys/wait.h>
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Text(const std::string& path)
-{
-    const Bytes bytes = ReadWholeFile(path);
-    return {bytes.begin(), bytes.end()};
-}
-
-// Runs vxr with the arguments (already quoted for the shell) inside folder.
-Outcome Vxr(const TempFolder& folder, const std::string& arguments)
-{
-    const std::string command = "cd '" + folder.Path().string() + "' && '" VXR_PATH "' " + arguments +
-                                " >'" + (folder / ".out") + "' 2>'" + (folder / ".err") + "'";
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = Text(folder / ".out");
-    outcome.err = Text(folder / ".err");
-    std::filesystem::remove(folder / ".out");
-    std::filesystem::remove(folder / ".err");
-    return outcome;
-}
 
 struct Made {
     const char* name;
@@ -168,8 +141,8 @@ TEST(Vxr, InfoNamesTheGameFileBySize)
     WriteWholeFile(folder / "UNIT.BIN", Bytes(65536, 0x11));
     WriteWholeFile(folder / "WLDFACE.BIN", Bytes(131072, 0x22));
     WriteWholeFile(folder / "other.bin", Bytes(65535, 0x11));
-    EXPECT_EQ(Vxr(folder, "info UNIT.BIN").out, "kind: UNIT.BIN\n");
-    EXPECT_EQ(Vxr(folder, "info WLDFACE.BIN").out, "kind: WLDFACE.BIN\n");
+    EXPECT_EQ(Vxr(folder, "info UNIT.BIN").out.rfind("kind: UNIT.BIN\n", 0), 0u);
+    EXPECT_EQ(Vxr(folder, "info WLDFACE.BIN").out.rfind("kind: WLDFACE.BIN\n", 0), 0u);
     const Outcome other = Vxr(folder, "info other.bin");
     EXPECT_EQ(other.exitCode, 1);
     EXPECT_EQ(other.err, "TQvInternalDIB.LoadFromFile: File type is invalid\n");
