@@ -81,4 +81,15 @@ public:
     virtual TFileDialogSettings& Dialog(TFileDialog dialog) = 0;
     // Shows the dialog modally; true when the user chose a file.
     virtual bool ExecuteDialog(TFileDialog dialog) = 0;
+
+    // What the rounding to the game's 32 steps a component changed in the last
+    // import, in a status-bar panel of its own ("3 colours rounded, at most
+    // 7"); an empty text clears it.
+    virtual void SetRoundingReport(const std::string& text) = 0;
+    // The shown character in each palette it offers, small, beside the
+    // preview, the chosen one framed. The window takes its own copy of each
+    // picture; an empty list clears the row.
+    virtual void SetPaletteThumbnails(TPage page, const std::vector<const TQvDIB*>& pictures, int chosen) = 0;
+    // Whether the page's changes can be undone or redone now.
+    virtual void SetUndoState(TPage page, bool canUndo, bool canRedo) = 0;
 };

@@ -68,6 +68,10 @@ public:
         int previewDraws = 0;
         std::array<int, 4> bounds{}; // left, top, width, height
         bool front = false;
+        std::vector<std::unique_ptr<TQvDIB>> thumbnails;
+        int thumbnailChosen = -1;
+        bool canUndo = false;
+        bool canRedo = false;
     };
 
     // Dialog answers: a path chooses that file, nullopt cancels.
@@ -75,6 +79,7 @@ public:
     // The settings of each dialog as it was shown, in order.
     std::vector<std::pair<TFileDialog, TFileDialogSettings>> shownDialogs;
     std::string status;
+    std::string roundingReport;
     std::array<PageState, 2> pages;
     std::array<TFileDialogSettings, 3> dialogs;
     // Runs when a radio item is chosen from code, as toolkits that report such
@@ -164,5 +169,25 @@ public:
             return false;
         Dialog(dialog).FileName = *chosen;
         return true;
+    }
+    void SetRoundingReport(const std::string& text) override
+    {
+        roundingReport = text;
+        Log("rounding:" + text);
+    }
+    void SetPaletteThumbnails(TPage page, const std::vector<const TQvDIB*>& pictures, int chosen) override
+    {
+        PageState& state = Page(page);
+        state.thumbnails.clear();
+        for (const TQvDIB* picture : pictures) {
+            state.thumbnails.push_back(std::make_unique<TQvDIB>());
+            state.thumbnails.back()->Assign(picture);
+        }
+        state.thumbnailChosen = chosen;
+    }
+    void SetUndoState(TPage page, bool canUndo, bool canRedo) override
+    {
+        Page(page).canUndo = canUndo;
+        Page(page).canRedo = canRedo;
     }
 };
