@@ -59,6 +59,11 @@ void IniFile::WriteInteger(const std::string& section, const std::string& key, i
     WriteString(section, key, std::to_string(value));
 }
 
+void IniFile::EraseSection(const std::string& section)
+{
+    contents_->ini.Delete(section.c_str(), nullptr);
+}
+
 void IniFile::UpdateFile() const
 {
     if (loadError_ != 0)

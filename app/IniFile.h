@@ -20,6 +20,7 @@ public:
     int ReadInteger(const std::string& section, const std::string& key, int fallback) const;
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, int value);
+    void EraseSection(const std::string& section);
 
     // Writes the whole file atomically; raises the platform's file error when
     // it cannot be written, leaving the previous file as it was.

@@ -1,5 +1,5 @@
 // Putting a library picture on screen: the picture draws itself, stretched,
-// into a 32-bit image that Qt shows.
+// through the library's Draw into a 32-bit image that Qt shows.
 #pragma once
 
 #include <QImage>
@@ -7,7 +7,10 @@
 class TQvDIB;
 
 // Draws the picture stretched over the whole of target, a QImage of format
-// RGB32 (top-down rows of blue, green, red, unused bytes).
-void PaintPicture(const TQvDIB& picture, QImage& target);
+// RGB32 (top-down rows of blue, green, red and unused bytes).
+void PaintPicture(TQvDIB& picture, QImage& target);
 // A new RGB32 image of the given size holding the picture stretched to it.
+QImage RenderPicture(TQvDIB& picture, QSize size);
+// The same for a picture that is not to be touched: drawn through a copy that
+// shares its pixels.
 QImage RenderPicture(const TQvDIB& picture, QSize size);

@@ -57,6 +57,13 @@ TWindowPlace ReadWindowPlace(const std::string& appPath)
     return place;
 }
 
+TRecentFiles ReadRecentFiles(const std::string& appPath)
+{
+    TRecentFiles recent;
+    recent.Read(IniFile(appPath + kWindowFile));
+    return recent;
+}
+
 void WriteUserData(const TAppliStatus& status)
 {
     IniFile ini(status.AppPath + kUserDataFile);
@@ -65,10 +72,11 @@ void WriteUserData(const TAppliStatus& status)
     ini.UpdateFile();
 }
 
-void WriteWindowPlace(const std::string& appPath, TWindowPlace place)
+void WriteWindowPlace(const std::string& appPath, TWindowPlace place, const TRecentFiles& recent)
 {
     IniFile ini(appPath + kWindowFile);
     ini.WriteInteger(kWindowSection, "MAIN_TOP", place.Top);
     ini.WriteInteger(kWindowSection, "MAIN_LEFT", place.Left);
+    recent.Write(ini);
     ini.UpdateFile();
 }

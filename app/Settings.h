@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "app/RecentFiles.h"
+
 struct TWindowPlace {
     int Top = 0;
     int Left = 0;
@@ -21,8 +23,11 @@ std::string ChooseSettingsFolder(const std::string& executableFolder);
 void ReadUserData(TAppliStatus& status);
 // The stored window position from QUILMOTE.ini; (0, 0) when absent.
 TWindowPlace ReadWindowPlace(const std::string& appPath);
+// The recent game files from QUILMOTE.ini.
+TRecentFiles ReadRecentFiles(const std::string& appPath);
 
 // Rewrite each file with its keys set, keeping everything else in it; a file
 // that cannot be written raises the platform's file error.
 void WriteUserData(const TAppliStatus& status);
-void WriteWindowPlace(const std::string& appPath, TWindowPlace place);
+// The window position and the recent files, into QUILMOTE.ini.
+void WriteWindowPlace(const std::string& appPath, TWindowPlace place, const TRecentFiles& recent);

@@ -2,17 +2,23 @@
 
 #include "app/FileDialogs.h"
 #include "app/MessageBoxes.h"
+#include "app/PaletteThumbnails.h"
 #include "app/PathElision.h"
 #include "app/PreviewImage.h"
 #include "app/Settings.h"
 #include "app/TabImages.h"
 #include "app/WindowFont.h"
 #include "app/WindowStyle.h"
+#include "editors/BinLayout.h"
 #include "editors/Editors.h"
+#include "platform/Stream.h"
 #include "ui_frmMain.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -48,8 +54,14 @@ TfrmMain::TfrmMain(const TStartup& startup, QWidget* parent)
     statusPanel_ = new QLabel(this);
     statusPanel_->setObjectName(QStringLiteral("stbMPanel"));
     statusBar()->addWidget(statusPanel_, 1);
+    roundingPanel_ = new QLabel(this);
+    roundingPanel_->setObjectName(QStringLiteral("stbMRounding"));
+    roundingPanel_->setToolTip(tr("Colours of the last import that the game's 32 steps a component changed"));
+    statusBar()->addPermanentWidget(roundingPanel_);
+    setAcceptDrops(true);
     CollectControls();
     ConnectCommands();
+    ConnectFrontPageCommands();
     FitToClientArea();
     FormCreate(startup);
 }
@@ -71,13 +83,15 @@ void TfrmMain::FitToClientArea()
 void TfrmMain::CollectControls()
 {
     const auto collect = [this](TPage page, QWidget* tab, QLabel* fileName, QComboBox* combo, QGroupBox* group,
-                                std::array<QRadioButton*, 3> items, TPreviewImage* preview) {
+                                std::array<QRadioButton*, 3> items, TPreviewImage* preview,
+                                TPaletteThumbnails* thumbnails) {
         PageControls& c = Controls(page);
         c.tab = tab;
         c.fileName = fileName;
         c.combo = combo;
         c.paletteItems = items;
         c.preview = preview;
+        c.thumbnails = thumbnails;
         c.palettes = new QButtonGroup(group);
         for (int i = 0; i < 3; ++i)
             c.palettes->addButton(items[std::size_t(i)], i);
@@ -86,9 +100,9 @@ void TfrmMain::CollectControls()
     };
     Ui::TfrmMain& u = *ui_;
     collect(TPage::UNIT, u.tabUNIT, u.lblUNIT_FName, u.cboUNIT_No, u.rdgUNIT,
-            {u.rdgUNIT_Item0, u.rdgUNIT_Item1, u.rdgUNIT_Item2}, u.imgUNIT);
+            {u.rdgUNIT_Item0, u.rdgUNIT_Item1, u.rdgUNIT_Item2}, u.imgUNIT, u.thbUNIT_All);
     collect(TPage::WLDF, u.tabWLDF, u.lblWLDF_FName, u.cboWLDF_No, u.rdgWLDF,
-            {u.rdgWLDF_Item0, u.rdgWLDF_Item1, u.rdgWLDF_Item2}, u.imgWLDF);
+            {u.rdgWLDF_Item0, u.rdgWLDF_Item1, u.rdgWLDF_Item2}, u.imgWLDF, u.thbWLDF_All);
     auto& unit = Controls(TPage::UNIT).controls;
     unit[TPageControl::SaveBmp] = u.btnUNIT_SaveBmp;
     unit[TPageControl::SavePal] = u.btnUNIT_SavePal;
@@ -142,7 +156,10 @@ void TfrmMain::FormCreate(const TStartup& startup)
     ReadUserData(status_);
     const TWindowPlace place = ReadWindowPlace(status_.AppPath);
     move(place.Left, place.Top);
+    recent_ = ReadRecentFiles(status_.AppPath);
+    RebuildRecentMenu();
     editors_ = std::make_unique<TEditors>(*this, status_);
+    UpdateFrontPageActions();
 }
 
 // Shut-down: both settings files, then the pictures. A file that cannot be
@@ -150,7 +167,7 @@ void TfrmMain::FormCreate(const TStartup& startup)
 void TfrmMain::FormDestroy()
 {
     WriteUserData(status_);
-    WriteWindowPlace(status_.AppPath, TWindowPlace{y(), x()});
+    WriteWindowPlace(status_.AppPath, TWindowPlace{y(), x()}, recent_);
     editors_.reset();
 }
 
@@ -174,6 +191,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 void TfrmMain::pgcMChange(int)
 {
     UpdateTitle();
+    UpdateFrontPageActions();
     if (!bringingToFront_)
         SetStatusText("");
 }

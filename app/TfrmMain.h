@@ -3,6 +3,7 @@
 // the editors report back through the window port that this class implements.
 #pragma once
 
+#include "app/RecentFiles.h"
 #include "editors/AppliStatus.h"
 #include "editors/WindowPort.h"
 
@@ -19,6 +20,7 @@ class QComboBox;
 class QLabel;
 class QRadioButton;
 class TEditors;
+class TPaletteThumbnails;
 class TPreviewImage;
 
 namespace Ui {
@@ -64,6 +66,15 @@ public:
     void SetPreviewBounds(TPage page, int left, int top, int width, int height) override;
     TFileDialogSettings& Dialog(TFileDialog dialog) override;
     bool ExecuteDialog(TFileDialog dialog) override;
+    void SetRoundingReport(const std::string& text) override;
+    void SetPaletteThumbnails(TPage page, const std::vector<const TQvDIB*>& pictures, int chosen) override;
+    void SetUndoState(TPage page, bool canUndo, bool canRedo) override;
+
+    std::string RoundingReport() const;
+    const TRecentFiles& RecentFiles() const { return recent_; }
+    // Opens or imports files as if they were dropped on the window: game files
+    // open on their page, .bmp and .pal files import into the page in front.
+    void DropFiles(const std::vector<std::string>& paths);
 
     // Runs one command the way the toolkit's default handler would: an error
     // ends the command where it occurred and its message is shown in an error
@@ -92,6 +103,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The controls of one page, as the port addresses them.
@@ -102,6 +115,9 @@ private:
         QButtonGroup* palettes = nullptr;
         std::array<QRadioButton*, 3> paletteItems{};
         TPreviewImage* preview = nullptr;
+        TPaletteThumbnails* thumbnails = nullptr;
+        bool canUndo = false;
+        bool canRedo = false;
         std::map<TPageControl, QWidget*> controls;
         int marker = kMarkerNoFile;
         std::string path; // the open file, empty before the first open
@@ -115,12 +131,22 @@ private:
     // The caption names the open file of the page in front, with a "*" while
     // it has unsaved changes: "UNIT.BIN* - VXR UNIT/WLDFACE".
     void UpdateTitle();
+    // The Edit menu and Ctrl+S act on the page in front.
+    void UpdateFrontPageActions();
+    void ConnectFrontPageCommands();
+    void RebuildRecentMenu();
+    void OpenNamedFile(const std::string& path);
+    void CopyPicture();
+    void PastePicture();
+    void DropFile(const std::string& path);
     TPage FrontPage() const;
     PageControls& Controls(TPage page);
     const PageControls& Controls(TPage page) const;
 
     std::unique_ptr<Ui::TfrmMain> ui_;
     QLabel* statusPanel_ = nullptr;
+    QLabel* roundingPanel_ = nullptr;
+    TRecentFiles recent_;
     std::array<PageControls, 2> pages_;
     std::map<TFileDialog, TFileDialogSettings> dialogs_;
     TAppliStatus status_;

@@ -3,6 +3,7 @@
 
 #include "app/FileDialogs.h"
 #include "app/MessageBoxes.h"
+#include "app/PaletteThumbnails.h"
 #include "app/PathElision.h"
 #include "app/PreviewImage.h"
 #include "app/TabImages.h"
@@ -47,6 +48,7 @@ void TfrmMain::SetPageMarker(TPage page, int marker)
                                  : marker == kMarkerUnchanged ? OpenPageImage()
                                                               : QIcon());
     UpdateTitle();
+    UpdateFrontPageActions();
 }
 
 void TfrmMain::SetFileNameLabel(TPage page, const std::string& path)
@@ -61,6 +63,9 @@ void TfrmMain::SetFileNameLabel(TPage page, const std::string& path)
     label->setToolTip(QString::fromStdString(path));
     Controls(page).path = path;
     UpdateTitle();
+    // The label names a file only once it has been opened.
+    recent_.Add(path);
+    RebuildRecentMenu();
 }
 
 void TfrmMain::BringPageToFront(TPage page)
@@ -137,4 +142,27 @@ TFileDialogSettings& TfrmMain::Dialog(TFileDialog dialog)
 bool TfrmMain::ExecuteDialog(TFileDialog dialog)
 {
     return ExecuteFileDialog(this, dialog, dialogs_[dialog]);
+}
+
+void TfrmMain::SetRoundingReport(const std::string& text)
+{
+    roundingPanel_->setText(QString::fromStdString(text));
+}
+
+std::string TfrmMain::RoundingReport() const
+{
+    return roundingPanel_->text().toStdString();
+}
+
+void TfrmMain::SetPaletteThumbnails(TPage page, const std::vector<const TQvDIB*>& pictures, int chosen)
+{
+    Controls(page).thumbnails->SetPictures(pictures, chosen);
+}
+
+void TfrmMain::SetUndoState(TPage page, bool canUndo, bool canRedo)
+{
+    PageControls& c = Controls(page);
+    c.canUndo = canUndo;
+    c.canRedo = canRedo;
+    UpdateFrontPageActions();
 }
