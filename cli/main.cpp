@@ -4,6 +4,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/ExitCodes.h"
 #include "cli/InfoCommand.h"
+#include "cli/RenderCommand.h"
 #include "platform/Exceptions.h"
 
 #include <CLI/CLI.hpp>
@@ -12,8 +13,8 @@
 
 int main(int argc, char** argv)
 {
-    CLI::App app("vxr: look at and convert the BMP files of VXR - UNIT/WLDFACE, and export and import\n"
-                 "the characters of its UNIT.BIN and WLDFACE.BIN files.\n"
+    CLI::App app("vxr: look at, convert and render the BMP files of VXR - UNIT/WLDFACE, and export and\n"
+                 "import the characters of its UNIT.BIN and WLDFACE.BIN files.\n"
                  "Exit codes: 0 done, 1 input refused or file error (the message is on stderr), "
                  "2 wrong command line.",
                  "vxr");
@@ -21,8 +22,10 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     InfoOptions info;
     ConvertOptions convert;
+    RenderOptions render;
     const CLI::App* infoCommand = AddInfoCommand(app, info);
     AddConvertCommand(app, convert);
+    const CLI::App* renderCommand = AddRenderCommand(app, render);
     BinCommands bin;
     AddBinCommands(app, bin);
 
@@ -34,6 +37,8 @@ int main(int argc, char** argv)
     try {
         if (infoCommand->parsed())
             RunInfo(info, std::cout);
+        else if (renderCommand->parsed())
+            RunRender(render);
         else if (!RunBinCommand(bin))
             RunConvert(convert);
     } catch (const Exception& e) {
