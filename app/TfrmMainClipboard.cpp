@@ -16,8 +16,8 @@ void TfrmMain::CopyPicture()
 
 void TfrmMain::PastePicture()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    const std::unique_ptr<TQvDIB> picture = data != nullptr ? PictureFromMimeData(*data) : nullptr;
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+    const std::unique_ptr<TQvDIB> picture = offered != nullptr ? PictureFromMimeData(*offered) : nullptr;
     if (picture == nullptr) {
         ShowError("\r\nThe clipboard holds no picture.");
         return;

@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
+
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -23,5 +27,12 @@ int main(int argc, char** argv)
     TfrmMain frmMain(TStartup::FromApplication());
     WatchFirstPaint(frmMain);
     frmMain.show();
+    // Files named on the command line (as a file manager passes them) open
+    // or import as if they were dropped on the window.
+    std::vector<std::string> files;
+    for (const QString& argument : QApplication::arguments().mid(1))
+        files.push_back(argument.toStdString());
+    if (!files.empty())
+        QTimer::singleShot(0, &frmMain, [&frmMain, files] { frmMain.DropFiles(files); });
     return QApplication::exec();
 }
