@@ -1,5 +1,7 @@
 #include "cli/BinCommands.h"
 
+#include <iostream>
+
 void AddBinCommands(CLI::App& app, BinCommands& commands)
 {
     commands.exportCommand = AddExportCommand(app, commands.exportOptions);
@@ -7,6 +9,7 @@ void AddBinCommands(CLI::App& app, BinCommands& commands)
     commands.exportAllCommand = AddExportAllCommand(app, commands.exportAllOptions);
     commands.wldface4Command = AddWldface4Command(app, commands.wldface4Options);
     commands.demoCommand = AddDemoCommand(app, commands.demoOptions);
+    commands.sheetCommand = AddSheetCommand(app, commands.sheetOptions);
 }
 
 bool RunBinCommand(const BinCommands& commands)
@@ -14,13 +17,15 @@ bool RunBinCommand(const BinCommands& commands)
     if (commands.exportCommand->parsed())
         RunExport(commands.exportOptions);
     else if (commands.importCommand->parsed())
-        RunImport(commands.importOptions);
+        RunImport(commands.importOptions, std::cerr);
     else if (commands.exportAllCommand->parsed())
         RunExportAll(commands.exportAllOptions);
     else if (commands.wldface4Command->parsed())
         RunWldface4(commands.wldface4Options);
     else if (commands.demoCommand->parsed())
         RunDemo(commands.demoOptions);
+    else if (commands.sheetCommand->parsed())
+        RunSheet(commands.sheetOptions);
     else
         return false;
     return true;

@@ -6,6 +6,7 @@
 #include "cli/ExportAllCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
+#include "cli/SheetCommand.h"
 #include "cli/Wldface4Command.h"
 
 struct BinCommands {
@@ -14,11 +15,13 @@ struct BinCommands {
     ExportAllOptions exportAllOptions;
     Wldface4Options wldface4Options;
     DemoOptions demoOptions;
+    SheetOptions sheetOptions;
     CLI::App* exportCommand = nullptr;
     CLI::App* importCommand = nullptr;
     CLI::App* exportAllCommand = nullptr;
     CLI::App* wldface4Command = nullptr;
     CLI::App* demoCommand = nullptr;
+    CLI::App* sheetCommand = nullptr;
 };
 
 void AddBinCommands(CLI::App& app, BinCommands& commands);

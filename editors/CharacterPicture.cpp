@@ -29,8 +29,13 @@ void DecodeCharacter(const TBinLayout& layout, std::span<const std::uint8_t> buf
 void StoreCharacterPicture(const TBinLayout& layout, std::span<std::uint8_t> buffer, int character, int slot,
                            TQvDIB& dib)
 {
-    EncodePixels(dib, buffer, layout.PictureOffset(character));
+    StoreCharacterPixels(layout, buffer, character, dib);
     layout.StorePalette(dib, buffer, character, slot);
+}
+
+void StoreCharacterPixels(const TBinLayout& layout, std::span<std::uint8_t> buffer, int character, TQvDIB& dib)
+{
+    EncodePixels(dib, buffer, layout.PictureOffset(character));
 }
 
 std::string ProposedExportName(const std::string& binPath, int character, int slot, const std::string& extension)

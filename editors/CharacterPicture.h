@@ -20,6 +20,9 @@ void DecodeCharacter(const TBinLayout& layout, std::span<const std::uint8_t> buf
 // library's error before the first byte is written.
 void StoreCharacterPicture(const TBinLayout& layout, std::span<std::uint8_t> buffer, int character, int slot,
                            TQvDIB& dib);
+// Writes only the picture's pixels, leaving every palette of the character
+// as it is (palette matching).
+void StoreCharacterPixels(const TBinLayout& layout, std::span<std::uint8_t> buffer, int character, TQvDIB& dib);
 
 // The name proposed for an export of the character: the BIN file's name
 // without its extension, "-", the character in hexadecimal, "-", the palette

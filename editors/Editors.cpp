@@ -1,7 +1,9 @@
 #include "editors/Editors.h"
 
 #include "editors/PageEditor.h"
+#include "editors/PageImport.h"
 #include "editors/PageTransfer.h"
+#include "editors/PathText.h"
 #include "editors/UnitLayout.h"
 #include "editors/WldfLayout.h"
 
@@ -89,6 +91,45 @@ void TEditors::CloseQuery()
     for (TPage page : {TPage::UNIT, TPage::WLDF})
         if (state_->Port.PageMarker(page) == kMarkerChanged)
             state_->Page(page).SaveFile(true);
+}
+
+void TEditors::Undo(TPage page)
+{
+    state_->Page(page).Undo();
+}
+
+void TEditors::Redo(TPage page)
+{
+    state_->Page(page).Redo();
+}
+
+void TEditors::LoadBmpMatched(TPage page)
+{
+    if (TPageEditor* editor = state_->ShownCharacter(page))
+        ::LoadBmpMatched(*editor);
+}
+
+void TEditors::OpenFile(TPage page, const std::string& path)
+{
+    state_->Page(page).OpenFile(path);
+}
+
+void TEditors::LoadBmp(TPage page, const std::string& path)
+{
+    if (TPageEditor* editor = state_->ShownCharacter(page))
+        ImportBitmapFile(*editor, AbsolutePath(path));
+}
+
+void TEditors::LoadPal(TPage page, const std::string& path)
+{
+    if (TPageEditor* editor = state_->ShownCharacter(page))
+        ImportPaletteFile(*editor, AbsolutePath(path));
+}
+
+void TEditors::PastePicture(TPage page, const TQvDIB& picture)
+{
+    if (TPageEditor* editor = state_->ShownCharacter(page))
+        ImportPicture(*editor, picture);
 }
 
 const TQvDIB& TEditors::Picture(TPage page) const

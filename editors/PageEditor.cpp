@@ -8,6 +8,8 @@
 #include "editors/SaveGuard.h"
 #include "editors/WldfLayout.h"
 
+#include <memory>
+
 namespace {
 
 // What the two pages say differently.
@@ -81,15 +83,31 @@ const char* TPageEditor::BitmapImportFilter() const
 
 void TPageEditor::OpenFile()
 {
-    const TPage page = layout_.Page;
-    if (port_.PageMarker(page) == kMarkerChanged)
-        SaveFile(true);
+    OfferToSaveChanges();
     TFileDialogSettings& dialog =
-        PrepareDialog(port_, TFileDialog::opdF, TextsOf(page).OpenFilter, ".bin", status_.WorkOrgDir);
+        PrepareDialog(port_, TFileDialog::opdF, TextsOf(layout_.Page).OpenFilter, ".bin", status_.WorkOrgDir);
     KeepFileNameWithExtension(dialog, ".bin");
     const std::string path = ChooseFile(port_, TFileDialog::opdF);
-    if (path.empty())
-        return;
+    if (!path.empty())
+        ReadFile(path);
+}
+
+void TPageEditor::OpenFile(const std::string& path)
+{
+    OfferToSaveChanges();
+    ReadFile(AbsolutePath(path));
+}
+
+void TPageEditor::OfferToSaveChanges()
+{
+    if (port_.PageMarker(layout_.Page) == kMarkerChanged)
+        SaveFile(true);
+}
+
+// The file becomes the page's when it has the exact size; its history starts afresh.
+void TPageEditor::ReadFile(const std::string& path)
+{
+    const TPage page = layout_.Page;
     // One byte more than the file must hold tells a longer file from an exact one.
     std::vector<std::uint8_t> bytes = ReadFileHead(path, layout_.FileSize + 1);
     if (bytes.size() != layout_.FileSize) {
@@ -97,9 +115,11 @@ void TPageEditor::OpenFile()
         return;
     }
     buffer_ = std::move(bytes);
+    history_.Reset();
     MutableFileName() = path;
     status_.WorkOrgDir = FolderOf(path);
     port_.SetPageMarker(page, kMarkerUnchanged);
+    ShowUndoState();
     port_.SetFileNameLabel(page, path);
     port_.SetStatusText("BIN file (" + FileNameOf(path) + ") opened");
     FillList();
@@ -172,6 +192,67 @@ void TPageEditor::ShowPicture(int character, int slot)
 {
     DecodeCharacter(layout_, buffer_, character, slot, picture_);
     port_.SetPreviewPicture(layout_.Page, picture_);
+    ShowPaletteThumbnails(character, slot);
+}
+
+// The shown picture serves for the chosen slot; the others are decoded anew.
+void TPageEditor::ShowPaletteThumbnails(int character, int slot)
+{
+    std::vector<std::unique_ptr<TQvDIB>> others;
+    std::vector<const TQvDIB*> pictures;
+    for (int s = 0; s < layout_.SlotsOffered(character); ++s) {
+        if (s == slot) {
+            pictures.push_back(&picture_);
+            continue;
+        }
+        others.push_back(std::make_unique<TQvDIB>());
+        MakePagePicture(*others.back(), layout_);
+        DecodeCharacter(layout_, buffer_, character, s, *others.back());
+        pictures.push_back(others.back().get());
+    }
+    port_.SetPaletteThumbnails(layout_.Page, pictures, slot);
+}
+
+void TPageEditor::ChangeBuffer(const std::string& what, const std::function<void(std::span<std::uint8_t>)>& change)
+{
+    // The change works on a copy, so that one that raises leaves the buffer whole.
+    std::vector<std::uint8_t> changed = buffer_;
+    change(changed);
+    buffer_.swap(changed); // changed now holds the buffer as it was
+    history_.Record(std::move(changed), what);
+    SelectBmp();
+    port_.SetStatusText(what);
+    port_.SetPageMarker(layout_.Page, kMarkerChanged);
+    ShowUndoState();
+}
+
+void TPageEditor::Undo()
+{
+    if (history_.CanUndo())
+        ShowHistoryStep("Undone: " + history_.Undo(buffer_));
+}
+
+void TPageEditor::Redo()
+{
+    if (history_.CanRedo())
+        ShowHistoryStep("Redone: " + history_.Redo(buffer_));
+}
+
+// After an undo or redo: the preview shows the buffer, and the marker says
+// whether it is the file's state. The rounding report spoke of an import the
+// buffer may no longer hold, so it goes.
+void TPageEditor::ShowHistoryStep(const std::string& status)
+{
+    SelectBmp();
+    port_.SetStatusText(status);
+    port_.SetPageMarker(layout_.Page, history_.AtSavedState() ? kMarkerUnchanged : kMarkerChanged);
+    port_.SetRoundingReport("");
+    ShowUndoState();
+}
+
+void TPageEditor::ShowUndoState()
+{
+    port_.SetUndoState(layout_.Page, history_.CanUndo(), history_.CanRedo());
 }
 
 void TPageEditor::SaveFile(bool confirm)
@@ -191,6 +272,8 @@ void TPageEditor::SaveFile(bool confirm)
     }
     port_.SetStatusText("BIN file (" + FileNameOf(FileName()) + ") saved");
     port_.SetPageMarker(layout_.Page, kMarkerUnchanged);
+    history_.MarkSaved();
+    ShowUndoState();
 }
 
 void TPageEditor::SaveW4()

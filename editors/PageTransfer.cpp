@@ -1,10 +1,10 @@
 #include "editors/PageTransfer.h"
 
-#include "editors/BitmapImport.h"
 #include "editors/CharacterPicture.h"
 #include "editors/FileDialogs.h"
 #include "editors/FileWrite.h"
 #include "editors/PageEditor.h"
+#include "editors/PageImport.h"
 #include "editors/PathText.h"
 #include "editors/RiffPalette.h"
 #include "editors/SaveGuard.h"
@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* kBitmapFilter = "16 color bitmap (*.BMP)|*.bmp";
 constexpr const char* kPaletteFilter = "RIFF palette (*.PAL)|*.pal";
+// Palette matching takes a bitmap of any colour depth.
+constexpr const char* kAnyBitmapFilter = "Bitmap, any colours (*.BMP)|*.bmp";
 
 // Shows the save dialog with the proposed export name and runs the save
 // guard; the chosen path, or empty when the user cancelled or the guard
@@ -57,16 +59,6 @@ void Export(TPageEditor& page, const char* filter, const std::string& extension,
     page.Port().SetStatusText(what + " (" + FileNameOf(path) + ") saved");
 }
 
-// The end of a successful import: the preview shows the new data, and the
-// page is marked changed even when the data equal what was there.
-void FinishImport(TPageEditor& page, const std::string& path, const std::string& what)
-{
-    page.SelectBmp();
-    page.Status().WorkUserDir = FolderOf(path);
-    page.Port().SetStatusText(what + " (" + FileNameOf(path) + ") opened");
-    page.Port().SetPageMarker(page.Layout().Page, kMarkerChanged);
-}
-
 } // namespace
 
 void SaveBmp(TPageEditor& page)
@@ -82,29 +74,20 @@ void SavePal(TPageEditor& page)
 void LoadBmp(TPageEditor& page)
 {
     const std::string path = ChooseImportSource(page, TFileDialog::opidF, page.BitmapImportFilter(), ".bmp");
-    if (path.empty())
-        return;
-    TQvDIB bitmap;
-    if (LoadBitmapChecked(page.Port(), path, bitmap, page.Picture()) < 0) {
-        page.Port().SetStatusText("Could not load bitmap");
-        return;
-    }
-    StoreCharacterPicture(page.Layout(), page.Buffer(), page.ChosenCharacter(), page.ChosenSlot(), bitmap);
-    FinishImport(page, path, "Bitmap");
+    if (!path.empty())
+        ImportBitmapFile(page, path);
+}
+
+void LoadBmpMatched(TPageEditor& page)
+{
+    const std::string path = ChooseImportSource(page, TFileDialog::opidF, kAnyBitmapFilter, ".bmp");
+    if (!path.empty())
+        ImportMatchedBitmapFile(page, path);
 }
 
 void LoadPal(TPageEditor& page)
 {
     const std::string path = ChooseImportSource(page, TFileDialog::opdF, kPaletteFilter, ".pal");
-    if (path.empty())
-        return;
-    TQvDIB palette;
-    palette.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
-    palette.SetPaletteSize(16);
-    if (ReadRiffPalette(page.Port(), palette, path) < 0) {
-        page.Port().SetStatusText("Could not load palette.");
-        return;
-    }
-    page.Layout().StorePalette(palette, page.Buffer(), page.ChosenCharacter(), page.ChosenSlot());
-    FinishImport(page, path, "Palette");
+    if (!path.empty())
+        ImportPaletteFile(page, path);
 }

@@ -4,6 +4,7 @@
 #include "editors/FileWrite.h"
 #include "editors/GameEncoding.h"
 #include "editors/RiffPalette.h"
+#include "editors/UnitLayout.h"
 #include "editors/WldfLayout.h"
 #include "platform/Exceptions.h"
 #include "support/FileSizeLimit.h"
@@ -371,4 +372,39 @@ TEST(PageCommands, DoNothingBeforeAFileIsOpen)
     f.editors.SaveW4();
     f.editors.CloseQuery();
     EXPECT_TRUE(f.port.events.empty());
+}
+
+TEST(PageThumbnails, ShowTheCharacterInEachOfferedPaletteAndFollowItsChanges)
+{
+    PageFixture f;
+    const std::string path = f.WriteBin(TPage::UNIT);
+    const Bytes file = ReadWholeFile(path);
+    f.Open(TPage::UNIT, path);
+    const auto expectThumbnails = [&f](const Bytes& buffer, int character, int chosen) {
+        const auto& state = f.port.Page(TPage::UNIT);
+        ASSERT_EQ(int(state.thumbnails.size()), kUnitLayout.SlotsOffered(character));
+        EXPECT_EQ(state.thumbnailChosen, chosen);
+        for (int s = 0; s < int(state.thumbnails.size()); ++s) {
+            TQvDIB expected;
+            MakePagePicture(expected, kUnitLayout);
+            DecodeCharacter(kUnitLayout, buffer, character, s, expected);
+            EXPECT_EQ(BitmapFileBytes(*state.thumbnails[std::size_t(s)]), BitmapFileBytes(expected)) << s;
+        }
+    };
+    expectThumbnails(file, 0, 0);
+    f.ChooseCharacter(TPage::UNIT, 70);
+    f.ChoosePalette(TPage::UNIT, 1);
+    expectThumbnails(file, 70, 1);
+    f.ChooseCharacter(TPage::UNIT, 78);
+    expectThumbnails(file, 78, 1);
+
+    // An import into palette 2 shows at once in its thumbnail; an undo takes it back.
+    TQvDIB colours;
+    colours.SetBitCount(4);
+    colours.SetColors(0, RGB(255, 0, 0));
+    ASSERT_EQ(WriteRiffPalette(f.folder / "red.pal", colours), 0);
+    f.editors.LoadPal(TPage::UNIT, f.folder / "red.pal");
+    EXPECT_EQ(f.port.Page(TPage::UNIT).thumbnails[1]->GetColors(0), RGB(255, 0, 0));
+    f.editors.Undo(TPage::UNIT);
+    expectThumbnails(file, 78, 1);
 }
