@@ -75,7 +75,8 @@ private:
             return;
         handled_ = modal;
         if (answers_.empty()) {
-            shown << QStringLiteral("unanswered:") + modal->metaObject()->className();
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            shown << QStringLiteral("unanswered:") + (box != nullptr ? box->text() : modal->metaObject()->className());
             modal->close();
             return;
         }

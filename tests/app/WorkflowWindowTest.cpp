@@ -130,9 +130,13 @@ private slots:
         Session s;
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QString::fromStdString(s.wldfBin))});
+        // A drop reaches the widget that accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.window.get(), &enter);
+        QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(s.window.get(), &drop);
-        QCOMPARE(s.window->StatusText(), std::string("BIN file (WLDFACE.BIN) opened"));
+        QCOMPARE(QString::fromStdString(s.window->StatusText()), QStringLiteral("BIN file (WLDFACE.BIN) opened"));
         QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerUnchanged);
 
         const std::string other = s.folder / "notes.txt";
@@ -205,13 +209,20 @@ private slots:
         Session s;
         s.window->DropFiles({s.unitBin});
         const TQvDIB& shown = s.window->Editors().Picture(TPage::UNIT);
-        const auto before = Pixels(shown);
-        QImage image = RenderPicture(shown, QSize(24, 40));
+        int index = 0; // the lowest index of palette entry 5's colour
+        while (shown.GetColors(index) != shown.GetColors(5))
+            ++index;
+        const TColor colour = shown.GetColors(5);
+        QImage image(24, 40, QImage::Format_RGB32);
+        image.fill(qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
         QGuiApplication::clipboard()->setImage(image);
-        s.ChooseCharacter("cboUNIT_No", 1);
-        s.Action("actPastePicture")->trigger();
+        {
+            ModalScript unexpected;
+            s.Action("actPastePicture")->trigger();
+            QVERIFY2(unexpected.shown.isEmpty(), qPrintable(unexpected.shown.join('|').replace('\n', ' ')));
+        }
         QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerChanged);
-        QCOMPARE(Pixels(s.window->Editors().Picture(TPage::UNIT)), before);
+        QCOMPARE(Pixels(shown), std::vector<std::uint8_t>(12 * 40, std::uint8_t(index * 17)));
 
         image.setPixel(3, 7, qRgb(1, 2, 250)); // no palette has this colour
         QGuiApplication::clipboard()->setImage(image);
