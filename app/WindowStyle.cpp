@@ -24,7 +24,8 @@ QTabWidget::pane {
 QTabBar::tab {
     border: 1px solid transparent;
     border-radius: 3px;
-    padding: 3px 10px;
+    height: 18px; /* the same with and without the page image */
+    padding: 1px 10px;
     margin: 1px 2px 1px 4px;
 }
 QTabBar::tab:selected {

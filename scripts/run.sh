@@ -17,9 +17,15 @@ for product in build/default/qvdib/libqvdib.a build/default/editors/libvxr_edito
 done
 echo
 
+# Game files of our own drawing, so that there is something to open.
+if [ ! -e demo/UNIT.BIN ] || [ ! -e demo/WLDFACE.BIN ]; then
+  build/default/cli/vxr demo demo
+  echo "Made demo/UNIT.BIN and demo/WLDFACE.BIN (our own drawing, no game data)."
+fi
+
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  echo "Starting the window (close it to end)."
-  exec build/default/app/vxr-unitwldface
+  echo "Starting the window with the demo files open (close it to end)."
+  exec build/default/app/vxr-unitwldface demo/WLDFACE.BIN demo/UNIT.BIN
 fi
 echo "No display: starting the window on a virtual X server."
-scripts/screenshot.sh build/screenshots/window.png
+scripts/screenshot.sh build/screenshots/window.png demo/WLDFACE.BIN demo/UNIT.BIN
