@@ -2,17 +2,58 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
+#include "platform/Stream.h"
 
 #include <SimpleIni.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <climits>
+#include <filesystem>
+#include <optional>
 
 struct IniFile::Contents {
     CSimpleIniA ini;
 };
+
+namespace {
+
+// Settings files are a few lines; anything larger is not one of ours.
+constexpr std::uintmax_t kLargestSettingsFile = 1 << 20;
+
+// The file's text, or nothing for a file that does not exist. Only a regular
+// file of a sensible size is read: a folder, a pipe or a device under the
+// settings file's name is refused with the reason.
+std::optional<std::string> ReadSettingsText(const std::string& path, std::string& refusal)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return std::nullopt;
+    if (error) {
+        refusal = error.message();
+        return std::nullopt;
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        refusal = std::filesystem::is_directory(status) ? std::strerror(EISDIR) : "Not a regular file";
+        return std::nullopt;
+    }
+    if (std::filesystem::file_size(path, error) > kLargestSettingsFile || error) {
+        refusal = error ? error.message() : std::strerror(EFBIG);
+        return std::nullopt;
+    }
+    try {
+        TFileStream in(path, TFileMode::fmOpenRead);
+        std::string text(std::size_t(in.Size()), '\0');
+        in.ReadBuffer(text.data(), text.size());
+        return text;
+    } catch (const Exception& failure) {
+        refusal = failure.Message();
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)), contents_(std::make_unique<Contents>())
 {
@@ -22,9 +63,9 @@ IniFile::IniFile(std::string path) : path_(std::move(path)), contents_(std::make
     ini.SetMultiKey(false);
     // A file that exists but cannot be read is not rewritten from nothing:
     // that would lose whatever it holds. Its error is raised at UpdateFile.
-    errno = 0;
-    if (ini.LoadFile(path_.c_str()) < 0 && errno != ENOENT)
-        loadError_ = errno != 0 ? errno : EIO;
+    const std::optional<std::string> text = ReadSettingsText(path_, loadError_);
+    if (text && ini.LoadData(*text) < 0)
+        loadError_ = std::strerror(ENOMEM);
 }
 
 IniFile::~IniFile() = default;
@@ -66,8 +107,8 @@ void IniFile::EraseSection(const std::string& section)
 
 void IniFile::UpdateFile() const
 {
-    if (loadError_ != 0)
-        throw EFOpenError("Cannot open file \"" + path_ + "\". " + std::strerror(loadError_));
+    if (!loadError_.empty())
+        throw EFOpenError("Cannot open file \"" + path_ + "\". " + loadError_);
     std::string text;
     contents_->ini.Save(text);
     AtomicFile out(path_);

@@ -30,5 +30,5 @@ private:
     struct Contents;
     std::string path_;
     std::unique_ptr<Contents> contents_;
-    int loadError_ = 0; // errno of a file that exists but could not be read
+    std::string loadError_; // why a file that exists could not be read
 };
