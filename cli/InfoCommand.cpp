@@ -1,16 +1,13 @@
 #include "cli/InfoCommand.h"
 
+#include "cli/BinInfo.h"
 #include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 
 #include <cstdint>
-#include <optional>
 #include <ostream>
 
 namespace {
-
-constexpr std::int64_t kUnitBinSize = 65536;
-constexpr std::int64_t kWldfaceBinSize = 131072;
 
 const char* CompressionName(std::uint32_t compression)
 {
@@ -21,15 +18,6 @@ const char* CompressionName(std::uint32_t compression)
     case BI_BITFIELDS: return "BI_BITFIELDS";
     default: return "unknown";
     }
-}
-
-std::optional<const char*> BinKind(std::int64_t size)
-{
-    if (size == kUnitBinSize)
-        return "UNIT.BIN";
-    if (size == kWldfaceBinSize)
-        return "WLDFACE.BIN";
-    return std::nullopt;
 }
 
 void PrintBmp(const TQvDIB& dib, std::ostream& out)
@@ -54,7 +42,8 @@ CLI::App* AddInfoCommand(CLI::App& app, InfoOptions& options)
     command->footer("For a BMP file: width, height, row order, bit count, compression, palette size\n"
                     "and pixel data size, as the editor holds the picture after loading it\n"
                     "(16- and 32-bit files are held as 24-bit). A file of 65,536 or 131,072 bytes\n"
-                    "that is not a BMP file is reported as UNIT.BIN or WLDFACE.BIN.\n"
+                    "that is not a BMP file is reported as UNIT.BIN or WLDFACE.BIN, with each\n"
+                    "character's size and the palettes it offers.\n"
                     "Example: vxr info UNIT-1A-0.bmp");
     command->add_option("FILE", options.file, "The file to look at")->required();
     return command;
@@ -63,10 +52,10 @@ CLI::App* AddInfoCommand(CLI::App& app, InfoOptions& options)
 void RunInfo(const InfoOptions& options, std::ostream& out)
 {
     TQvDIB dib;
-    std::optional<const char*> binKind;
+    const TBinLayout* binKind = nullptr;
     {
         TFileStream stream(options.file, TFileMode::fmOpenRead);
-        binKind = BinKind(stream.Size());
+        binKind = LayoutForFileSize(stream.Size());
         try {
             dib.LoadFromStream(stream);
         } catch (const Exception&) {
@@ -74,7 +63,7 @@ void RunInfo(const InfoOptions& options, std::ostream& out)
             // that is not a BMP is taken for one. Any other file is refused.
             if (!binKind)
                 throw;
-            out << "kind: " << *binKind << "\n";
+            PrintBinInfo(*binKind, out);
             return;
         }
     }

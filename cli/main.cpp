@@ -1,8 +1,10 @@
 // vxr: the command-line side of VXR - UNIT/WLDFACE. Each verb lives in its own
 // source pair; this file only parses and maps failures to exit codes.
+#include "cli/BinCommands.h"
 #include "cli/ConvertCommand.h"
 #include "cli/ExitCodes.h"
 #include "cli/InfoCommand.h"
+#include "cli/RenderCommand.h"
 #include "platform/Exceptions.h"
 
 #include <CLI/CLI.hpp>
@@ -11,7 +13,8 @@
 
 int main(int argc, char** argv)
 {
-    CLI::App app("vxr: look at and convert the BMP files of VXR - UNIT/WLDFACE.\n"
+    CLI::App app("vxr: look at, convert and render the BMP files of VXR - UNIT/WLDFACE, and export and\n"
+                 "import the characters of its UNIT.BIN and WLDFACE.BIN files.\n"
                  "Exit codes: 0 done, 1 input refused or file error (the message is on stderr), "
                  "2 wrong command line.",
                  "vxr");
@@ -19,8 +22,12 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     InfoOptions info;
     ConvertOptions convert;
+    RenderOptions render;
     const CLI::App* infoCommand = AddInfoCommand(app, info);
     AddConvertCommand(app, convert);
+    const CLI::App* renderCommand = AddRenderCommand(app, render);
+    BinCommands bin;
+    AddBinCommands(app, bin);
 
     try {
         app.parse(argc, argv);
@@ -30,7 +37,9 @@ int main(int argc, char** argv)
     try {
         if (infoCommand->parsed())
             RunInfo(info, std::cout);
-        else
+        else if (renderCommand->parsed())
+            RunRender(render);
+        else if (!RunBinCommand(bin))
             RunConvert(convert);
     } catch (const Exception& e) {
         std::cerr << e.what() << "\n";

@@ -32,6 +32,24 @@ public:
     // offered a save. The window closes whatever the answers.
     void CloseQuery();
 
+    // Takes back the page's last change to its buffer (an import or a paste),
+    // or does it again. Opening a file forgets the page's history.
+    void Undo(TPage page);
+    void Redo(TPage page);
+    // "Import BMP (match palette)...": a picture of the character's size in any
+    // format whose every pixel, rounded to the game's steps, has a colour of
+    // the chosen palette; the pixels take those indices, the palette stays.
+    void LoadBmpMatched(TPage page);
+    // The same commands with the file already chosen, for files dropped on the
+    // window and the recent-files menu: no dialog is shown.
+    void OpenFile(TPage page, const std::string& path);
+    void LoadBmp(TPage page, const std::string& path);
+    void LoadPal(TPage page, const std::string& path);
+    // A picture from the desktop clipboard: imported as "Import BMP..." would
+    // when it has 16 colours and the character's size, by palette matching
+    // otherwise, with the same boxes and texts.
+    void PastePicture(TPage page, const TQvDIB& picture);
+
     const TQvDIB& Picture(TPage page) const;
 
 private:

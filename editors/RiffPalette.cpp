@@ -1,7 +1,7 @@
 #include "editors/RiffPalette.h"
 
-#include "editors/WindowPort.h"
-#include "platform/AtomicFile.h"
+#include "editors/FileWrite.h"
+#include "editors/MessageBoxPort.h"
 #include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using PaletteFile = std::array<std::uint8_t, kRiffPaletteFileSize>;
+using PaletteFile = TRiffPaletteBytes;
 
 constexpr int kEntries = 16;
 constexpr std::size_t kFirstEntry = 24;
@@ -48,7 +48,7 @@ const char* Refusal(const PaletteFile& file, std::size_t got)
 
 } // namespace
 
-int WriteRiffPalette(const std::string& name, const TQvDIB& dib)
+TRiffPaletteBytes RiffPaletteBytes(const TQvDIB& dib)
 {
     PaletteFile file{};
     std::memcpy(file.data(), kHeader, sizeof kHeader);
@@ -60,18 +60,15 @@ int WriteRiffPalette(const std::string& name, const TQvDIB& dib)
         entry[2] = GetBValue(color);
         entry[3] = 0; // flags
     }
-    AtomicFile out(name);
-    if (out.Write(file.data(), file.size()) != file.size())
-        return -1;
-    try {
-        out.Commit();
-    } catch (const EWriteError&) {
-        return -1; // the bytes never reached the disk whole; the old file stays
-    }
-    return 0;
+    return file;
 }
 
-int ReadRiffPalette(WindowPort& port, TQvDIB& dib, const std::string& name)
+int WriteRiffPalette(const std::string& name, const TQvDIB& dib)
+{
+    return WriteFileAtomically(name, RiffPaletteBytes(dib));
+}
+
+int ReadRiffPalette(MessageBoxPort& port, TQvDIB& dib, const std::string& name)
 {
     PaletteFile file{};
     std::size_t got = 0;

@@ -3,13 +3,20 @@
 // reads the first 16 entries of any such file that has at least 16.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class TQvDIB;
-class WindowPort;
+class MessageBoxPort;
 
 inline constexpr std::size_t kRiffPaletteFileSize = 88;
+
+using TRiffPaletteBytes = std::array<std::uint8_t, kRiffPaletteFileSize>;
+
+// The 88-byte file of Colors[0..15] of dib, every flags byte 0.
+TRiffPaletteBytes RiffPaletteBytes(const TQvDIB& dib);
 
 // Writes Colors[0..15] of dib to the file name, replacing it only when all 88
 // bytes were written (the old file stays whole otherwise). 0 on success, -1
@@ -20,4 +27,4 @@ int WriteRiffPalette(const std::string& name, const TQvDIB& dib);
 // Sets Colors[0..15] of dib from the file name. 0 on success; -1 after a
 // refusal shown in an error box through the port, with dib unchanged. A file
 // that cannot be opened raises the platform's file error.
-int ReadRiffPalette(WindowPort& port, TQvDIB& dib, const std::string& name);
+int ReadRiffPalette(MessageBoxPort& port, TQvDIB& dib, const std::string& name);

@@ -1,8 +1,11 @@
 // The window port: everything the editors need from the window, as an
 // interface. The Qt main window implements it; tests implement it with a
 // scripted fake that answers dialogs and records what was shown; the vxr
-// command implements it for the shell. Nothing here knows about a toolkit.
+// command implements only its boxes (MessageBoxPort). Nothing here knows about
+// a toolkit.
 #pragma once
+
+#include "editors/MessageBoxPort.h"
 
 #include <string>
 #include <vector>
@@ -37,16 +40,9 @@ struct TFileDialogSettings {
     std::string FileName;
 };
 
-class WindowPort {
+// ShowWarning and ShowError, the modal boxes, come from MessageBoxPort.
+class WindowPort : public MessageBoxPort {
 public:
-    virtual ~WindowPort() = default;
-
-    // Modal box with the warning icon and the buttons OK and Cancel; true when
-    // the user chose OK, which means go on.
-    virtual bool ShowWarning(const std::string& text) = 0;
-    // Modal box with the error icon and an OK button.
-    virtual void ShowError(const std::string& text) = 0;
-
     // Replaces the text of the status bar.
     virtual void SetStatusText(const std::string& text) = 0;
 
@@ -85,4 +81,15 @@ public:
     virtual TFileDialogSettings& Dialog(TFileDialog dialog) = 0;
     // Shows the dialog modally; true when the user chose a file.
     virtual bool ExecuteDialog(TFileDialog dialog) = 0;
+
+    // What the rounding to the game's 32 steps a component changed in the last
+    // import, in a status-bar panel of its own ("3 colours rounded, at most
+    // 7"); an empty text clears it.
+    virtual void SetRoundingReport(const std::string& text) = 0;
+    // The shown character in each palette it offers, small, beside the
+    // preview, the chosen one framed. The window takes its own copy of each
+    // picture; an empty list clears the row.
+    virtual void SetPaletteThumbnails(TPage page, const std::vector<const TQvDIB*>& pictures, int chosen) = 0;
+    // Whether the page's changes can be undone or redone now.
+    virtual void SetUndoState(TPage page, bool canUndo, bool canRedo) = 0;
 };

@@ -29,6 +29,7 @@ VXR_DECLARE_EXCEPTION(EOutOfMemory, Exception);
 VXR_DECLARE_EXCEPTION(EInvalidGraphic, Exception);
 VXR_DECLARE_EXCEPTION(EAssertionFailed, Exception);
 VXR_DECLARE_EXCEPTION(EConvertError, Exception);
+VXR_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 VXR_DECLARE_EXCEPTION(EStreamError, Exception);
 VXR_DECLARE_EXCEPTION(EReadError, EStreamError);
 VXR_DECLARE_EXCEPTION(EWriteError, EStreamError);

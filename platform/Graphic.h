@@ -3,6 +3,8 @@
 // and clipboard formats to graphic classes.
 #pragma once
 
+#include "platform/GlobalMemory.h"
+#include "platform/LogicalPalette.h"
 #include "platform/Stream.h"
 
 #include <cstdint>
@@ -37,6 +39,8 @@ struct TRect {
 
 enum class TProgressStage { psStarting, psRunning, psEnding };
 
+class TCanvas;
+
 class TGraphic : public TPersistent {
 public:
     using TNotifyEvent = std::function<void(TGraphic& sender)>;
@@ -58,12 +62,23 @@ public:
     virtual void SetWidth(int value) = 0;
     virtual void SetHeight(int value) = 0;
 
+    // Draws the graphic stretched into rect of the canvas, with its CopyMode.
+    virtual void Draw(TCanvas& canvas, const TRect& rect) = 0;
+    // The logical palette the graphic is shown with (0 for none); the graphic
+    // keeps owning it. Setting one hands it to the graphic.
+    virtual HPALETTE GetPalette() const { return 0; }
+    virtual void SetPalette(HPALETTE /*palette*/) {}
+
     virtual void LoadFromStream(TStream& stream) = 0;
     virtual void SaveToStream(TStream& stream) const = 0;
     // Open the file as a stream and load from it / save into it through
     // AtomicFile, which replaces the file only once the save is complete.
     virtual void LoadFromFile(const std::string& fileName);
     virtual void SaveToFile(const std::string& fileName) const;
+    // The clipboard exchange: load from a block of a format, or make a new
+    // block (owned by the caller) with its format and an optional palette.
+    virtual void LoadFromClipboardFormat(std::uint16_t format, HGLOBAL data, HPALETTE palette) = 0;
+    virtual void SaveToClipboardFormat(std::uint16_t& format, HGLOBAL& data, HPALETTE& palette) const = 0;
 
 protected:
     // Marks the graphic modified and fires OnChange.

@@ -40,6 +40,13 @@ std::vector<PALETTEENTRY> GetPaletteEntries(HPALETTE palette)
     return found == palettes.end() ? std::vector<PALETTEENTRY>{} : found->second;
 }
 
+HPALETTE CopyPalette(HPALETTE palette)
+{
+    const auto& palettes = Table().palettes;
+    const auto found = palettes.find(palette);
+    return found == palettes.end() ? 0 : CreatePalette(std::vector<PALETTEENTRY>(found->second));
+}
+
 std::size_t LivePaletteCount()
 {
     return Table().palettes.size();

@@ -22,5 +22,7 @@ HPALETTE CreatePalette(std::span<const PALETTEENTRY> entries);
 bool DeletePalette(HPALETTE palette);
 // The entries of a palette; empty when the handle names none.
 std::vector<PALETTEENTRY> GetPaletteEntries(HPALETTE palette);
+// A new palette with the same entries; 0 for 0 or a handle that names none.
+HPALETTE CopyPalette(HPALETTE palette);
 // How many palettes exist: lets tests see that every palette made was deleted.
 std::size_t LivePaletteCount();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -17,6 +18,24 @@ std::size_t MappedLength(THandle handle)
     if (::fstat(int(handle), &info) != 0)
         return 0;
     return std::size_t(info.st_size);
+}
+
+// Every object is a memory file of its own; its inode number names it for as
+// long as a descriptor or a mapping keeps it alive, whatever descriptor numbers
+// are reused in the meantime.
+std::uint64_t ObjectOf(THandle handle)
+{
+    struct stat info {};
+    if (::fstat(int(handle), &info) != 0)
+        return 0;
+    return std::uint64_t(info.st_ino);
+}
+
+// How many second views each object has. One thread, as everywhere here.
+std::map<std::uint64_t, int>& SecondViews()
+{
+    static std::map<std::uint64_t, int> views;
+    return views;
 }
 
 struct KeptObject {
@@ -100,7 +119,29 @@ bool ReuseSharedMemory(std::size_t size, THandle& handle, void*& view, bool clea
 
 bool KeepSharedMemory(THandle handle, void* view)
 {
-    return view != nullptr && handle > 0 && Kept().Keep(handle, view, MappedLength(handle));
+    if (view == nullptr || handle <= 0)
+        return false;
+    if (!SecondViews().empty() && SecondViews().contains(ObjectOf(handle)))
+        return false;
+    return Kept().Keep(handle, view, MappedLength(handle));
+}
+
+std::unique_ptr<TSharedView> TSharedView::Map(THandle handle)
+{
+    const std::uint64_t object = handle > 0 ? ObjectOf(handle) : 0;
+    void* data = object != 0 ? MapSharedMemory(handle) : nullptr;
+    if (data == nullptr)
+        return nullptr;
+    ++SecondViews()[object];
+    return std::unique_ptr<TSharedView>(new TSharedView(static_cast<std::uint8_t*>(data), MappedLength(handle), object));
+}
+
+TSharedView::~TSharedView()
+{
+    ::munmap(data_, length_);
+    auto& views = SecondViews();
+    if (const auto found = views.find(object_); found != views.end() && --found->second == 0)
+        views.erase(found);
 }
 
 std::size_t DropKeptSharedMemory()

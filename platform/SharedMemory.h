@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 using THandle = std::intptr_t;
 
@@ -16,6 +17,29 @@ void* MapSharedMemory(THandle handle);
 bool UnmapSharedMemory(THandle handle, void* view);
 // Closes the handle; false on failure.
 bool CloseSharedMemory(THandle handle);
+
+// A second read-write view of a whole object: what a drawing surface over an
+// image's pixels maps, so that drawing changes the image in place. While any
+// such view of an object lives, releasing the object never keeps it for reuse,
+// since the view's owner may still write into it.
+class TSharedView {
+public:
+    // Nothing when the handle names no object or the system refuses the view.
+    static std::unique_ptr<TSharedView> Map(THandle handle);
+    ~TSharedView();
+    TSharedView(const TSharedView&) = delete;
+    TSharedView& operator=(const TSharedView&) = delete;
+
+    std::uint8_t* Data() const { return data_; }
+    std::size_t Length() const { return length_; }
+
+private:
+    TSharedView(std::uint8_t* data, std::size_t length, std::uint64_t object)
+        : data_(data), length_(length), object_(object) {}
+    std::uint8_t* data_;
+    std::size_t length_;
+    std::uint64_t object_; // identifies the object while the view keeps it alive
+};
 
 // Released objects are kept for reuse: on this kind of system, creating and
 // first touching pages costs many times more than clearing pages that are

@@ -15,14 +15,10 @@
 
 namespace {
 
-// The header and colour table as one block of bytes, as they lie in the record.
-std::uint8_t* InfoBytes(TQvDIBInfos& infos)
-{
-    return reinterpret_cast<std::uint8_t*>(&infos) + offsetof(TQvDIBInfos, Header);
-}
+constexpr TReaderMessages kFileMessages{"TQvInternalDIB.LoadFromStream: Image is too Large",
+                                        "TQvInternalDIB.LoadFromFile: bfSize is too small",
+                                        "TQvInternalDIB.LoadFromStream: Invalid Masks"};
 
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::int64_t kFileHeaderSize = 14;
 
 [[noreturn]] void RefuseOffBits()
@@ -49,29 +45,21 @@ void ReadInfoHeader(TStream& stream, const BITMAPFILEHEADER& file, TQvDIBInfos& 
 {
     BITMAPINFOHEADER& h = infos.Header;
     stream.ReadBuffer(InfoBytes(infos) + 4, kInfoHeaderSize - 4);
-    if (h.biXPelsPerMeter == 0)
-        h.biXPelsPerMeter = kDefaultPelsPerMeter;
-    if (h.biYPelsPerMeter == 0)
-        h.biYPelsPerMeter = kDefaultPelsPerMeter;
     const auto bits = h.biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         throw EQvDIBInvalidDIB("TQvInternalDIB.LoadFromStream: Invalid BitCout");
-    if (h.biClrUsed == 0)
-        h.biClrUsed = std::uint32_t(GetNumColors(bits));
 
-    const std::uint64_t colors = h.biClrUsed;
-    const std::uint64_t maskBytes = h.biCompression == BI_BITFIELDS ? 12 : 0;
-    const std::uint64_t tableBytes = std::min<std::uint64_t>(colors, kMaxPaletteSize) * 4 + maskBytes;
-    stream.ReadBuffer(infos.ColorTable, std::size_t(tableBytes));
-    if (colors > kMaxPaletteSize)
-        Skip(stream, std::int64_t((colors - kMaxPaletteSize) * 4));
+    const TInfoTables tables = InfoTablesOf(h);
+    stream.ReadBuffer(infos.ColorTable, std::size_t(tables.storedBytes));
+    if (tables.colors > kMaxPaletteSize)
+        Skip(stream, std::int64_t((tables.colors - kMaxPaletteSize) * 4));
 
     infos.BitsSize = 0; // set from the file sizes once the pixel format is known
-    const std::uint64_t used = kFileHeaderSize + kInfoHeaderSize + 4 * colors + maskBytes;
+    const std::uint64_t used = kFileHeaderSize + tables.length;
     if (file.bfOffBits < used)
         RefuseOffBits();
     Skip(stream, std::int64_t(file.bfOffBits - used));
-    h.biClrUsed = std::uint32_t(std::min<std::uint64_t>(colors, kMaxPaletteSize));
+    FinishInfoHeader(h, tables);
 }
 
 // Core header: four 16-bit words and RGBTRIPLE entries, converted to info form.
@@ -105,21 +93,29 @@ std::int64_t AnnouncedPixelBytes(const BITMAPFILEHEADER& file)
 // 1, 4, 8 and 24 bits: the pixel data as in the file, bfSize - bfOffBits bytes.
 void ReadStoredPixels(TStream& stream, std::int64_t size, TQvDIBInfos& infos, bool useFMO)
 {
-    const BITMAPINFOHEADER& h = infos.Header;
-    if (size > kMaxBitsSize)
-        throw EQvDIBInvalidDIB("TQvInternalDIB.LoadFromStream: Image is too Large");
-    // Even RLE data must decode into an image that can exist.
-    const auto rows = DIBImageSize(h.biBitCount, h.biWidth, h.biHeight);
-    if (!rows)
-        throw EQvDIBInvalidDIB("TQvInternalDIB.LoadFromStream: Image is too Large");
-    // Plain rows are addressed by stride everywhere, so the data must hold them all.
-    if (h.biCompression == BI_RGB && size < *rows)
-        throw EQvDIBInvalidDIB("TQvInternalDIB.LoadFromFile: bfSize is too small");
+    CheckStoredPixels(infos.Header, size, kFileMessages);
     RequireAvailable(stream, size);
     PixelBuffer memory(size, useFMO, TMemoryContent::Overwritten); // the read fills every byte
     stream.ReadBuffer(memory.Bits(), std::size_t(size));
     memory.MoveInto(infos);
 }
+
+// The rows of a file, read one after another into one buffer.
+class StreamRows final : public TPackedRowSource {
+public:
+    explicit StreamRows(TStream& stream) : stream_(stream) {}
+    void Require(std::int64_t bytes) override { RequireAvailable(stream_, bytes); }
+    const std::uint8_t* NextRow(std::size_t stride) override
+    {
+        row_.resize(stride);
+        stream_.ReadBuffer(row_.data(), stride);
+        return row_.data();
+    }
+
+private:
+    TStream& stream_;
+    std::vector<std::uint8_t> row_;
+};
 
 struct Channel {
     std::uint32_t mask;
@@ -131,7 +127,7 @@ struct Channel {
     std::uint8_t Value(std::uint32_t pixel) const { return std::uint8_t((Shifted(pixel & mask) * 255u) / max); }
 };
 
-std::array<std::uint32_t, 3> ColourMasks(const TQvDIBInfos& infos)
+std::array<std::uint32_t, 3> ColourMasks(const TQvDIBInfos& infos, const TReaderMessages& messages)
 {
     const BITMAPINFOHEADER& h = infos.Header;
     std::array<std::uint32_t, 3> masks{};
@@ -142,46 +138,8 @@ std::array<std::uint32_t, 3> ColourMasks(const TQvDIBInfos& infos)
     else
         masks = {0xFF0000, 0xFF00, 0xFF};
     if (masks[0] == 0 || masks[1] == 0 || masks[2] == 0)
-        throw EQvDIBInvalidDIB("TQvInternalDIB.LoadFromStream: Invalid Masks");
+        throw EQvDIBInvalidDIB(messages.invalidMasks);
     return masks;
-}
-
-// 16 and 32 bits: each row read in file order and widened to 24-bit BGR. The
-// rows keep their order, so a top-down file stays top-down.
-void ConvertPackedPixels(TStream& stream, TQvDIBInfos& infos, bool useFMO)
-{
-    BITMAPINFOHEADER& h = infos.Header;
-    const int bytesPerPixel = h.biBitCount / 8;
-    const std::int64_t rows = DIBRows(h);
-    const std::int64_t sourceStride = DIBStride(h.biBitCount, h.biWidth);
-    const std::int64_t destStride = DIBStride(24, h.biWidth);
-    const auto size = DIBImageSize(24, h.biWidth, h.biHeight);
-    if (!size || sourceStride > kMaxBitsSize)
-        throw EQvDIBInvalidDIB("TQvInternalDIB.LoadFromStream: Image is too Large");
-    const auto masks = ColourMasks(infos);
-    const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
-    RequireAvailable(stream, sourceStride * rows);
-
-    PixelBuffer memory(*size, useFMO);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(sourceStride));
-    for (std::int64_t r = 0; r < rows; ++r) {
-        stream.ReadBuffer(row.data(), row.size());
-        std::uint8_t* out = memory.Bits() + r * destStride;
-        const std::uint8_t* in = row.data();
-        for (std::int32_t x = 0; x < h.biWidth; ++x, in += bytesPerPixel, out += 3) {
-            std::uint32_t pixel = 0;
-            std::memcpy(&pixel, in, std::size_t(bytesPerPixel));
-            out[0] = blue.Value(pixel);
-            out[1] = green.Value(pixel);
-            out[2] = red.Value(pixel);
-        }
-    }
-    if (h.biCompression == BI_BITFIELDS)
-        std::memmove(infos.ColorTable, infos.ColorTable + 3, kMaxPaletteSize * sizeof(RGBQUAD));
-    h.biCompression = BI_RGB;
-    h.biBitCount = 24;
-    h.biSizeImage = 0;
-    memory.MoveInto(infos);
 }
 
 } // namespace
@@ -198,6 +156,73 @@ int GetMaskShift(std::uint32_t mask)
         --shift;
     }
     return shift;
+}
+
+TInfoTables InfoTablesOf(const BITMAPINFOHEADER& header)
+{
+    TInfoTables tables;
+    tables.colors = header.biClrUsed != 0 ? header.biClrUsed : std::uint64_t(GetNumColors(header.biBitCount));
+    // Larger headers carry their masks inside; only the 40-byte one has them behind.
+    tables.maskBytes = header.biSize == kInfoHeaderSize && header.biCompression == BI_BITFIELDS ? 12 : 0;
+    tables.length = std::uint64_t(header.biSize) + tables.maskBytes + 4 * tables.colors;
+    tables.storedBytes = tables.maskBytes + 4 * std::min<std::uint64_t>(tables.colors, kMaxPaletteSize);
+    return tables;
+}
+
+void FinishInfoHeader(BITMAPINFOHEADER& header, const TInfoTables& tables)
+{
+    if (header.biXPelsPerMeter == 0)
+        header.biXPelsPerMeter = kDefaultPelsPerMeter;
+    if (header.biYPelsPerMeter == 0)
+        header.biYPelsPerMeter = kDefaultPelsPerMeter;
+    header.biClrUsed = std::uint32_t(std::min<std::uint64_t>(tables.colors, kMaxPaletteSize));
+}
+
+void CheckStoredPixels(const BITMAPINFOHEADER& header, std::int64_t size, const TReaderMessages& messages)
+{
+    if (size > kMaxBitsSize)
+        throw EQvDIBInvalidDIB(messages.tooLarge);
+    // Even RLE data must decode into an image that can exist.
+    const auto rows = DIBImageSize(header.biBitCount, header.biWidth, header.biHeight);
+    if (!rows)
+        throw EQvDIBInvalidDIB(messages.tooLarge);
+    // Plain rows are addressed by stride everywhere, so the data must hold them all.
+    if (header.biCompression == BI_RGB && size < *rows)
+        throw EQvDIBInvalidDIB(messages.tooSmall);
+}
+
+void ConvertPackedPixels(TPackedRowSource& source, TQvDIBInfos& infos, bool useFMO, const TReaderMessages& messages)
+{
+    BITMAPINFOHEADER& h = infos.Header;
+    const int bytesPerPixel = h.biBitCount / 8;
+    const std::int64_t rows = DIBRows(h);
+    const std::int64_t sourceStride = DIBStride(h.biBitCount, h.biWidth);
+    const std::int64_t destStride = DIBStride(24, h.biWidth);
+    const auto size = DIBImageSize(24, h.biWidth, h.biHeight);
+    if (!size || sourceStride > kMaxBitsSize)
+        throw EQvDIBInvalidDIB(messages.tooLarge);
+    const auto masks = ColourMasks(infos, messages);
+    const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
+    source.Require(sourceStride * rows);
+
+    PixelBuffer memory(*size, useFMO);
+    for (std::int64_t r = 0; r < rows; ++r) {
+        const std::uint8_t* in = source.NextRow(std::size_t(sourceStride));
+        std::uint8_t* out = memory.Bits() + r * destStride;
+        for (std::int32_t x = 0; x < h.biWidth; ++x, in += bytesPerPixel, out += 3) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, in, std::size_t(bytesPerPixel));
+            out[0] = blue.Value(pixel);
+            out[1] = green.Value(pixel);
+            out[2] = red.Value(pixel);
+        }
+    }
+    if (h.biCompression == BI_BITFIELDS)
+        std::memmove(infos.ColorTable, infos.ColorTable + 3, kMaxPaletteSize * sizeof(RGBQUAD));
+    h.biCompression = BI_RGB;
+    h.biBitCount = 24;
+    h.biSizeImage = 0;
+    memory.MoveInto(infos);
 }
 
 void ConvertCoreHeader(TQvDIBInfos& infos)
@@ -249,9 +274,11 @@ void TQvInternalDIB::LoadFromStream(TStream& stream)
     if (h.biWidth <= 0 || h.biHeight == 0)
         throw EQvDIBInvalidDIB("TQvInternalDIB.LoadFromStream: Invalid Width or Height");
     const std::int64_t announced = AnnouncedPixelBytes(file);
-    if (h.biBitCount == 16 || h.biBitCount == 32)
-        ConvertPackedPixels(stream, infos, UseFMO);
-    else
+    if (h.biBitCount == 16 || h.biBitCount == 32) {
+        StreamRows rows(stream);
+        ConvertPackedPixels(rows, infos, UseFMO, kFileMessages);
+    } else {
         ReadStoredPixels(stream, announced, infos, UseFMO);
+    }
     CommitLoaded(local.Release());
 }

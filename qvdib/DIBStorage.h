@@ -2,6 +2,7 @@
 // routines every producer of a DIB uses.
 #pragma once
 
+#include "platform/GlobalMemory.h"
 #include "platform/LogicalPalette.h"
 #include "platform/Stream.h"
 #include "qvdib/DIBTypes.h"
@@ -95,6 +96,13 @@ public:
     void LoadFromStream(TStream& stream);
     // Writes the image as a BMP file at the stream's position.
     void SaveToStream(TStream& stream) const;
+
+    // Replaces the image by the packed DIB in a clipboard block (header, masks,
+    // colour table, pixel data), or raises and leaves the storage as it was.
+    void LoadFromClipboardFormat(HGLOBAL data);
+    // A new block (owned by the caller) holding the header, the valid colour
+    // table entries and the pixel data as held.
+    HGLOBAL SaveToClipboardFormat() const;
 
     TQvPixelFormat GetPixelFormat() const;
     void SetPixelsFormat(TQvPixelFormat target, std::uint8_t mode, std::uint32_t color,

@@ -1,21 +1,15 @@
-// The DIB records shared by every part of the library: the BMP file and info
-// headers, colour table entries, the self-contained DIB description
-// TQvDIBInfos, and the one place where row strides and image sizes are computed.
+// The DIB records shared by every part of the library: the BMP file header, the
+// self-contained DIB description TQvDIBInfos, and the one place where image
+// sizes are computed. The info header, colour entries and row stride come from
+// the platform's drawing layer, which draws DIBs too.
 #pragma once
 
+#include "platform/BitmapInfo.h"
 #include "platform/SharedMemory.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-
-static_assert(std::endian::native == std::endian::little, "DIB records are laid out little-endian");
-
-inline constexpr std::uint32_t BI_RGB = 0;
-inline constexpr std::uint32_t BI_RLE8 = 1;
-inline constexpr std::uint32_t BI_RLE4 = 2;
-inline constexpr std::uint32_t BI_BITFIELDS = 3;
 
 inline constexpr std::uint16_t kBitmapFileType = 0x4D42; // "BM"
 inline constexpr std::int32_t kDefaultPelsPerMeter = 3780; // 96 dots per inch
@@ -30,37 +24,6 @@ struct BITMAPFILEHEADER {
 };
 #pragma pack(pop)
 static_assert(sizeof(BITMAPFILEHEADER) == 14);
-
-struct BITMAPINFOHEADER {
-    std::uint32_t biSize;
-    std::int32_t biWidth;
-    std::int32_t biHeight;
-    std::uint16_t biPlanes;
-    std::uint16_t biBitCount;
-    std::uint32_t biCompression;
-    std::uint32_t biSizeImage;
-    std::int32_t biXPelsPerMeter;
-    std::int32_t biYPelsPerMeter;
-    std::uint32_t biClrUsed;
-    std::uint32_t biClrImportant;
-};
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
-
-struct RGBQUAD {
-    std::uint8_t rgbBlue;
-    std::uint8_t rgbGreen;
-    std::uint8_t rgbRed;
-    std::uint8_t rgbReserved;
-    friend bool operator==(const RGBQUAD&, const RGBQUAD&) = default;
-};
-static_assert(sizeof(RGBQUAD) == 4);
-
-struct RGBTRIPLE {
-    std::uint8_t rgbtBlue;
-    std::uint8_t rgbtGreen;
-    std::uint8_t rgbtRed;
-};
-static_assert(sizeof(RGBTRIPLE) == 3);
 
 inline constexpr int kColorTableEntries = 260; // 256 colours and 4 spare (bit-field masks while reading)
 inline constexpr int kMaxPaletteSize = 256;
@@ -77,14 +40,18 @@ struct TQvDIBInfos {
 // Header and ColorTable together are the BITMAPINFO written to files and the clipboard.
 static_assert(offsetof(TQvDIBInfos, ColorTable) == offsetof(TQvDIBInfos, Header) + sizeof(BITMAPINFOHEADER));
 
+// The header and colour table as one block of bytes, as they lie in the record.
+inline std::uint8_t* InfoBytes(TQvDIBInfos& infos)
+{
+    return reinterpret_cast<std::uint8_t*>(&infos) + offsetof(TQvDIBInfos, Header);
+}
+inline const std::uint8_t* InfoBytes(const TQvDIBInfos& infos)
+{
+    return reinterpret_cast<const std::uint8_t*>(&infos) + offsetof(TQvDIBInfos, Header);
+}
+
 // The largest pixel block that exists: BitsSize is a signed 32-bit number.
 inline constexpr std::int64_t kMaxBitsSize = INT32_MAX;
-
-// Bytes of one row, padded to 4 bytes. Exact for any width up to 2^31 and bit count up to 32.
-constexpr std::int64_t DIBStride(std::int64_t bitCount, std::int64_t width)
-{
-    return ((bitCount * width + 31) / 32) * 4;
-}
 
 // |height| rows of the stride, or nothing when the image could not be held in one
 // block of at most kMaxBitsSize bytes (or the width is not positive).

@@ -5,15 +5,23 @@
 
 namespace {
 
-// Registers the image class with the picture registry for the program's lifetime.
+// Unit start-up and shutdown: the image class is registered with the picture
+// registry for the program's lifetime, and the shared halftone palettes made
+// meanwhile are deleted at the end.
 struct Registration {
     Registration()
     {
+        // The palette table must outlive this object, so it is made first.
+        LivePaletteCount();
         auto factory = [] { return std::unique_ptr<TGraphic>(std::make_unique<TQvDIB>()); };
         TPicture::RegisterClipboardFormat(CF_DIB, "TQvDIB", factory);
         TPicture::RegisterFileFormat("dib", "Device Independent Bitmap", "TQvDIB", factory);
     }
-    ~Registration() { TPicture::UnregisterGraphicClass("TQvDIB"); }
+    ~Registration()
+    {
+        DeleteHalfTonePalettes();
+        TPicture::UnregisterGraphicClass("TQvDIB");
+    }
 };
 const Registration registration;
 
@@ -75,16 +83,6 @@ void TQvDIB::UniqueDIB()
     ReleaseInternalDIB();
     InternalDIB = copy.release();
     UpdatePaletteModified();
-}
-
-template <class Fill> void TQvDIB::ReplaceStorage(Fill fill)
-{
-    auto fresh = std::make_unique<TQvInternalDIB>(GetUseFMO());
-    fill(*fresh);
-    ReleaseInternalDIB();
-    InternalDIB = fresh.release();
-    UpdatePaletteModified();
-    SetModified(true);
 }
 
 void TQvDIB::ReplaceWithBlank(int width, int height, int paletteSize, int bitCount)
@@ -236,7 +234,10 @@ void TQvDIB::Assign(const TPersistent* source)
         SetModified(true);
         return;
     }
-    // FIXME: assigning from a framework bitmap comes with the drawing layer.
+    if (const auto* bitmap = dynamic_cast<const TBitmap*>(source)) {
+        AssignBitmap(*bitmap);
+        return;
+    }
     TQvGraphic::Assign(source);
 }
 
@@ -245,6 +246,10 @@ void TQvDIB::AssignTo(TPersistent& dest) const
     RequireStorage("TQvDIB.AssignTo");
     if (auto* other = dynamic_cast<TQvDIB*>(&dest)) {
         other->Assign(this);
+        return;
+    }
+    if (auto* bitmap = dynamic_cast<TBitmap*>(&dest)) {
+        AssignToBitmap(*bitmap);
         return;
     }
     TQvGraphic::AssignTo(dest);

@@ -2,19 +2,22 @@
 // exceptions and the storage it shares by reference counting.
 #pragma once
 
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Clipboard.h"
 #include "platform/Color.h"
+#include "qvdib/DIBDraw.h"
 #include "qvdib/DIBStorage.h"
 #include "qvdib/PixelFormat.h"
 #include "qvdib/QvDIBErrors.h"
 #include "qvdib/QvGraph.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The UseFMO of every storage that a new TQvDIB creates.
 inline constexpr bool kDefaultUseFMO = true;
-// The clipboard format of a packed DIB.
-inline constexpr std::uint16_t CF_DIB = 8;
 
 class TQvDIB : public TQvGraphic {
 public:
@@ -30,7 +33,9 @@ public:
 
     std::string ClassName() const override { return "TQvDIB"; }
 
-    // Shares the storage of another TQvDIB; nil gives the default image.
+    // Shares the storage of another TQvDIB; nil gives the default image; a
+    // framework bitmap is copied into a new storage of its size and depth (16
+    // and 32 bits become 24); the clipboard object gives its packed DIB.
     void Assign(const TPersistent* source) override;
 
     bool GetEmpty() const override { return false; }
@@ -58,6 +63,25 @@ public:
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream) const override;
 
+    // Packed DIBs (format CF_DIB) in both directions; the palette handle that
+    // comes with a block is ignored, and none is given with one.
+    void LoadFromClipboardFormat(std::uint16_t format, HGLOBAL data, HPALETTE palette) override;
+    void SaveToClipboardFormat(std::uint16_t& format, HGLOBAL& data, HPALETTE& palette) const override;
+
+    // Draws the picture stretched into rect of the canvas, by HalfToneMode: 0
+    // as stored, 1 through a colour halftone, 2 through a black-and-white one.
+    // A rectangle whose right lies left of its left (or bottom above top) shows
+    // the picture mirrored.
+    void Draw(TCanvas& canvas, const TRect& rect) override;
+    // The palette the picture is drawn with: in HalfToneMode 1 and 2 the shared
+    // halftone palettes, otherwise one made from the colour table and kept until
+    // the table changes (0 without a colour table). The image owns it.
+    HPALETTE GetPalette() const override;
+    // Makes the palette's entries (at most 256) the colour table and PaletteSize,
+    // and takes ownership of the handle; 0 sets PaletteSize 0 and leaves the
+    // entries. EQvDIBInvalidPalette for a handle without entries.
+    void SetPalette(HPALETTE palette) override;
+
     // Conversion settings: read at the next conversion or drawing.
     std::uint8_t ConvertMode = 0; // 0 fast, 1 high quality
     TColor MonoColor = clWhite;   // becomes index 1 when reduced to 1 bit
@@ -81,6 +105,14 @@ protected:
     void AssignTo(TPersistent& dest) const override;
 
 private:
+    friend class TQvDIBCanvas;
+
+    // The palette of the colour table, whatever HalfToneMode says.
+    HPALETTE OwnPalette() const;
+    void DrawDirect(TCanvas& canvas, const TRect& rect);
+    void DrawHalfTone(TCanvas& canvas, const TRect& rect);
+    void AssignBitmap(const TBitmap& bitmap);
+    void AssignToBitmap(TBitmap& bitmap) const;
     void ReleaseInternalDIB();
     void UpdatePaletteModified();
     // Asserts that the storage exists: "<operation>: InternalDIB Should not be Nil".
@@ -92,3 +124,15 @@ private:
 
     TQvInternalDIB* InternalDIB = nullptr; // shared, counted by RefCount; never nil while alive
 };
+
+// Storage replacement, shared by every part of the class that loads or builds
+// a whole new image.
+template <class Fill> void TQvDIB::ReplaceStorage(Fill fill)
+{
+    auto fresh = std::make_unique<TQvInternalDIB>(GetUseFMO());
+    fill(*fresh);
+    ReleaseInternalDIB();
+    InternalDIB = fresh.release();
+    UpdatePaletteModified();
+    SetModified(true);
+}

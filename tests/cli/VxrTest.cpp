@@ -2,6 +2,7 @@
 #include "cli/VxrRun.h"
 #include "qvdib/BmpFile.h"
 #include "qvdib/QvDIB.h"
+#include "support/RunVxr.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -141,8 +142,8 @@ TEST(Vxr, InfoNamesTheGameFileBySize)
     WriteWholeFile(folder / "UNIT.BIN", Bytes(65536, 0x11));
     WriteWholeFile(folder / "WLDFACE.BIN", Bytes(131072, 0x22));
     WriteWholeFile(folder / "other.bin", Bytes(65535, 0x11));
-    EXPECT_EQ(Vxr(folder, "info UNIT.BIN").out, "kind: UNIT.BIN\n");
-    EXPECT_EQ(Vxr(folder, "info WLDFACE.BIN").out, "kind: WLDFACE.BIN\n");
+    EXPECT_EQ(Vxr(folder, "info UNIT.BIN").out.rfind("kind: UNIT.BIN\n", 0), 0u);
+    EXPECT_EQ(Vxr(folder, "info WLDFACE.BIN").out.rfind("kind: WLDFACE.BIN\n", 0), 0u);
     const Outcome other = Vxr(folder, "info other.bin");
     EXPECT_EQ(other.exitCode, 1);
     EXPECT_EQ(other.err, "TQvInternalDIB.LoadFromFile: File type is invalid\n");

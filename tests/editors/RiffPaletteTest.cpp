@@ -1,8 +1,8 @@
 #include "editors/RiffPalette.h"
-#include "editors/WindowPort.h"
 #include "qvdib/QvDIB.h"
 #include "support/ExpectThrow.h"
 #include "support/FileSizeLimit.h"
+#include "support/ScriptedWindowPort.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,44 +12,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Records every box; warnings are answered from a script (OK when it runs out).
-class FakeWindowPort : public WindowPort {
-public:
-    bool ShowWarning(const std::string& text) override
-    {
-        shown.push_back("warning:" + text);
-        if (answers.empty())
-            return true;
-        const bool answer = answers.front();
-        answers.erase(answers.begin());
-        return answer;
-    }
-    void ShowError(const std::string& text) override { shown.push_back("error:" + text); }
-
-    // The palette file routines use the boxes only.
-    void SetStatusText(const std::string&) override {}
-    int PageMarker(TPage) const override { return kMarkerNoFile; }
-    void SetPageMarker(TPage, int) override {}
-    void SetFileNameLabel(TPage, const std::string&) override {}
-    void BringPageToFront(TPage) override {}
-    void EnableControl(TPage, TPageControl, bool) override {}
-    void EnableRadioItem(TPage, int, bool) override {}
-    int ChosenRadioItem(TPage) const override { return -1; }
-    void ChooseRadioItem(TPage, int) override {}
-    void SetComboItems(TPage, const std::vector<std::string>&) override {}
-    int ChosenComboItem(TPage) const override { return -1; }
-    void ChooseComboItem(TPage, int) override {}
-    void FocusCombo(TPage) override {}
-    void SetPreviewPicture(TPage, const TQvDIB&) override {}
-    void SetPreviewBounds(TPage, int, int, int, int) override {}
-    TFileDialogSettings& Dialog(TFileDialog) override { return dialog; }
-    bool ExecuteDialog(TFileDialog) override { return false; }
-
-    TFileDialogSettings dialog;
-    std::vector<bool> answers;
-    std::vector<std::string> shown;
-};
 
 // The 16-colour picture the palette commands work on.
 void MakePalettePicture(TQvDIB& dib)
@@ -110,19 +72,19 @@ TEST(RiffPalette, RoundTripGivesTheSameSixteenColours)
     MakePalettePicture(source);
     ASSERT_EQ(WriteRiffPalette(folder / "a.pal", source), 0);
 
-    FakeWindowPort port;
+    ScriptedBoxes port;
     TQvDIB target;
     target.SetBitCount(4);
     ASSERT_EQ(ReadRiffPalette(port, target, folder / "a.pal"), 0);
     EXPECT_EQ(Colours(target), Colours(source));
-    EXPECT_TRUE(port.shown.empty());
+    EXPECT_TRUE(port.events.empty());
 }
 
 TEST(RiffPalette, StandardFileOf256EntriesGivesItsFirstSixteen)
 {
     TempFolder folder;
     WriteWholeFile(folder / "full.pal", PaletteFile(256, 1048));
-    FakeWindowPort port;
+    ScriptedBoxes port;
     TQvDIB dib;
     dib.SetBitCount(4);
     ASSERT_EQ(ReadRiffPalette(port, dib, folder / "full.pal"), 0);
@@ -137,7 +99,7 @@ TEST(RiffPalette, LengthFieldsAreNotLookedAt)
     file[4] = 0xFF;
     file[16] = 0xFF;
     WriteWholeFile(folder / "a.pal", file);
-    FakeWindowPort port;
+    ScriptedBoxes port;
     TQvDIB dib;
     EXPECT_EQ(ReadRiffPalette(port, dib, folder / "a.pal"), 0);
 }
@@ -164,14 +126,14 @@ TEST_P(RiffRefusal, ShowsOneErrorBoxAndLeavesTheColours)
 {
     TempFolder folder;
     WriteWholeFile(folder / "bad.pal", GetParam().file);
-    FakeWindowPort port;
+    ScriptedBoxes port;
     TQvDIB dib;
     MakePalettePicture(dib);
     const auto before = Colours(dib);
     dib.SetModified(false);
 
     EXPECT_EQ(ReadRiffPalette(port, dib, folder / "bad.pal"), -1);
-    EXPECT_EQ(port.shown, std::vector<std::string>{std::string("error:") + GetParam().box});
+    EXPECT_EQ(port.events, std::vector<std::string>{std::string("error:") + GetParam().box});
     EXPECT_EQ(Colours(dib), before);
     EXPECT_FALSE(dib.Modified());
 }
@@ -191,13 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RiffPalette, FilesThatCannotBeOpenedOrCreatedRaiseTheFileErrors)
 {
-    FakeWindowPort port;
+    ScriptedBoxes port;
     TQvDIB dib;
     EXPECT_THROW_MESSAGE(ReadRiffPalette(port, dib, "/nonexistent/a.pal"), EFOpenError,
                          "Cannot open file \"/nonexistent/a.pal\". No such file or directory");
     EXPECT_THROW_MESSAGE(WriteRiffPalette("/nonexistent/a.pal", dib), EFCreateError,
                          "Cannot create file \"/nonexistent/a.pal\". No such file or directory");
-    EXPECT_TRUE(port.shown.empty());
+    EXPECT_TRUE(port.events.empty());
 }
 
 TEST(RiffPalette, WriteThatCannotBeCompletedGivesMinusOneAndKeepsTheOldFile)

@@ -62,3 +62,19 @@ TEST(SharedMemory, OnlyAFewObjectsAreKept)
     EXPECT_TRUE(UnmapSharedMemory(huge.handle, huge.view));
     EXPECT_TRUE(CloseSharedMemory(huge.handle));
 }
+
+TEST(SharedMemory, ASecondViewSeesThePixelsAndKeepsTheObjectFromReuse)
+{
+    DropKeptSharedMemory();
+    Block b = Make(4096);
+    {
+        const auto second = TSharedView::Map(b.handle);
+        ASSERT_NE(second, nullptr);
+        second->Data()[7] = 42;
+        EXPECT_EQ(static_cast<unsigned char*>(b.view)[7], 42);
+        EXPECT_FALSE(KeepSharedMemory(b.handle, b.view));
+    }
+    EXPECT_TRUE(KeepSharedMemory(b.handle, b.view));
+    EXPECT_EQ(DropKeptSharedMemory(), 1u);
+    EXPECT_EQ(TSharedView::Map(0), nullptr);
+}

@@ -1,0 +1,105 @@
+#include "cli/BinSupport.h"
+
+#include "editors/FileWrite.h"
+#include "editors/NameList.h"
+#include "editors/PageEditor.h"
+#include "editors/SaveGuard.h"
+#include "editors/WldfLayout.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The window's box texts start with a line break; a shell message does not.
+std::string FirstLine(const std::string& text)
+{
+    const std::size_t start = text.find_first_not_of("\r\n");
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = text.find_first_of("\r\n", start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+} // namespace
+
+TBinFile ReadBinFile(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes = ReadFileHead(path, kWldfFileSize + 1);
+    const TBinLayout* layout = LayoutForFileSize(std::int64_t(bytes.size()));
+    if (layout == nullptr)
+        throw ERefused(FirstLine(kFileSizeIncorrect));
+    return {layout, std::move(bytes)};
+}
+
+bool ShellBoxes::ShowWarning(const std::string& text)
+{
+    last_ = text;
+    return false;
+}
+
+void ShellBoxes::ShowError(const std::string& text)
+{
+    last_ = text;
+}
+
+void ShellBoxes::Refuse(const std::string& prefix) const
+{
+    throw ERefused(prefix + FirstLine(last_));
+}
+
+void GuardSaveTarget(const std::string& path)
+{
+    ShellBoxes boxes;
+    if (CheckSaveTarget(boxes, path, false) < 0)
+        boxes.Refuse(path + ": ");
+}
+
+int ParseCharacter(const std::string& text)
+{
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    return int(std::strtol(text.c_str() + (hex ? 2 : 0), nullptr, hex ? 16 : 10));
+}
+
+namespace {
+
+const CLI::Validator kCharacterNumber(
+    [](std::string& text) {
+        const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+        const std::string digits = hex ? text.substr(2) : text;
+        const char* allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+        const bool ok = !digits.empty() && digits.size() <= 4 && digits.find_first_not_of(allowed) == std::string::npos;
+        return ok ? std::string() : "must be a character number, decimal (26) or hexadecimal (0x1A)";
+    },
+    "");
+
+const CLI::Validator kPaletteNumber = CLI::Validator(CLI::Range(1, 3)).description("");
+
+} // namespace
+
+void AddCharacterOptions(CLI::App& command, std::string& bin, std::string& character, int& palette)
+{
+    command.add_option("BIN", bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
+    command.add_option("--char", character, "Character number, decimal or 0x hexadecimal")
+        ->required()
+        ->check(kCharacterNumber)
+        ->type_name("N");
+    command.add_option("--palette", palette, "Palette 1 to 3, as the window numbers them")
+        ->required()
+        ->check(kPaletteNumber)
+        ->type_name("S");
+}
+
+int RequireOffered(const TBinLayout& layout, int character, int palette)
+{
+    if (!layout.IsCharacter(character))
+        throw ERefused(std::string(layout.KindName) + " has no character " + std::to_string(character) +
+                       " (it holds 0 to " + std::to_string(layout.CharacterCount - 1) + ").");
+    const int slot = palette - 1;
+    if (!layout.Offers(character, slot)) {
+        static const char* const kOffered[] = {"palette 1 only", "palettes 1 and 2", "palettes 1 to 3"};
+        throw ERefused("Character " + std::to_string(character) + " (" + CharacterNumber(character) +
+                       ") does not offer palette " + std::to_string(palette) + " (it offers " +
+                       kOffered[layout.SlotsOffered(character) - 1] + ").");
+    }
+    return slot;
+}

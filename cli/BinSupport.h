@@ -1,0 +1,51 @@
+// What the vxr verbs on game files share: reading a BIN file with the
+// window's size check, the character and palette arguments, and the window's
+// boxes turned into refusals on standard error.
+#pragma once
+
+#include "editors/BinLayout.h"
+#include "editors/MessageBoxPort.h"
+#include "platform/Exceptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+// A refusal: the command changes no file, and main prints the message.
+VXR_DECLARE_EXCEPTION(ERefused, Exception);
+
+struct TBinFile {
+    const TBinLayout* Layout;
+    std::vector<std::uint8_t> Bytes;
+};
+
+// The whole file; its size names its kind. Any other size is refused with
+// the window's "File size incorrect.".
+TBinFile ReadBinFile(const std::string& path);
+
+// The window's boxes for a command that cannot ask: every question is
+// answered Cancel, and what was shown becomes the refusal's message.
+class ShellBoxes : public MessageBoxPort {
+public:
+    bool ShowWarning(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    // The last box's first line, without the leading line break.
+    [[noreturn]] void Refuse(const std::string& prefix = "") const;
+
+private:
+    std::string last_;
+};
+
+// Runs the window's save guard without the overwrite question: a file the
+// user may not write is refused ("OUT: The file is read-only.").
+void GuardSaveTarget(const std::string& path);
+
+// The BIN argument and the --char and --palette options of the verbs on one
+// character.
+void AddCharacterOptions(CLI::App& command, std::string& bin, std::string& character, int& palette);
+// A character number as the user writes it, decimal or 0x hexadecimal.
+int ParseCharacter(const std::string& text);
+// Refuses a character the file does not hold, or a palette (1 to 3, as the
+// window counts) it does not offer. Returns the palette slot (0 to 2).
+int RequireOffered(const TBinLayout& layout, int character, int palette);

@@ -1,0 +1,68 @@
+#include "cli/ExportAllCommand.h"
+
+#include "cli/BinSupport.h"
+#include "cli/FileBatch.h"
+#include "editors/CharacterPicture.h"
+#include "editors/FileWrite.h"
+#include "editors/RiffPalette.h"
+#include "qvdib/QvDIB.h"
+
+#include <filesystem>
+
+namespace {
+
+struct TExport {
+    int character;
+    int slot;
+    std::string bmp;
+    std::string pal;
+};
+
+std::vector<TExport> PlanExports(const TBinLayout& layout, const ExportAllOptions& options)
+{
+    const std::string folder = (std::filesystem::path(options.folder) / "").string();
+    std::vector<TExport> plan;
+    for (int character = 0; character < layout.CharacterCount; ++character)
+        for (int slot = 0; slot < layout.SlotsOffered(character); ++slot)
+            plan.push_back({character, slot, folder + ProposedExportName(options.bin, character, slot, ".bmp"),
+                            folder + ProposedExportName(options.bin, character, slot, ".pal")});
+    return plan;
+}
+
+} // namespace
+
+CLI::App* AddExportAllCommand(CLI::App& app, ExportAllOptions& options)
+{
+    CLI::App* command = app.add_subcommand("export-all", "Export every character in every palette it offers");
+    command->footer("Writes a BMP and a RIFF palette for each character and each palette it offers,\n"
+                    "under the names the window proposes (UNIT-00-0.bmp, UNIT-00-0.pal, ...), into\n"
+                    "DIR, which is made when missing. Existing files are replaced; when any of them\n"
+                    "is read-only nothing is written.\n"
+                    "Example: vxr export-all WLDFACE.BIN faces");
+    command->add_option("BIN", options.bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
+    command->add_option("DIR", options.folder, "The folder to write into")->required();
+    return command;
+}
+
+void RunExportAll(const ExportAllOptions& options)
+{
+    const TBinFile file = ReadBinFile(options.bin);
+    std::filesystem::create_directories(options.folder);
+    const std::vector<TExport> plan = PlanExports(*file.Layout, options);
+    for (const TExport& item : plan) {
+        GuardSaveTarget(item.bmp);
+        GuardSaveTarget(item.pal);
+    }
+    // The pictures are made here, on one thread, as the library expects;
+    // only the saves run side by side.
+    TQvDIB picture(false);
+    MakePagePicture(picture, *file.Layout);
+    std::vector<TFileOutput> outputs;
+    for (const TExport& item : plan) {
+        DecodeCharacter(*file.Layout, file.Bytes, item.character, item.slot, picture);
+        const TRiffPaletteBytes palette = RiffPaletteBytes(picture);
+        outputs.push_back({item.bmp, BitmapFileBytes(picture)});
+        outputs.push_back({item.pal, {palette.begin(), palette.end()}});
+    }
+    ReplaceFiles(outputs);
+}

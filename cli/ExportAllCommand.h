@@ -1,0 +1,17 @@
+// vxr export-all BIN DIR: every character of a game file in every palette it
+// offers, as BMP and RIFF palette under the window's proposed names.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+struct ExportAllOptions {
+    std::string bin;
+    std::string folder;
+};
+
+CLI::App* AddExportAllCommand(CLI::App& app, ExportAllOptions& options);
+// Refuses (ERefused) before writing anything when the file or any target is
+// refused; a write that fails later raises the platform's error.
+void RunExportAll(const ExportAllOptions& options);

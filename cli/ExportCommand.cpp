@@ -1,0 +1,46 @@
+#include "cli/ExportCommand.h"
+
+#include "cli/BinSupport.h"
+#include "editors/CharacterPicture.h"
+#include "editors/FileWrite.h"
+#include "editors/RiffPalette.h"
+#include "qvdib/QvDIB.h"
+
+CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options)
+{
+    CLI::App* command = app.add_subcommand("export", "Export one character of a UNIT.BIN or WLDFACE.BIN as BMP and RIFF palette");
+    command->footer("The files are byte for byte what the window's \"Save BMP\" and \"Save Palette (PAL)\"\n"
+                    "write. Without --bmp and --pal both are written into the current folder under the\n"
+                    "names the window proposes (UNIT-1A-0.bmp, UNIT-1A-0.pal: character, then palette\n"
+                    "counted from 0). Existing files are replaced, read-only ones refused.\n"
+                    "Examples: vxr export UNIT.BIN --char 26 --palette 1\n"
+                    "          vxr export WLDFACE.BIN --char 0x45 --palette 2 --bmp face.bmp");
+    AddCharacterOptions(*command, options.bin, options.character, options.palette);
+    command->add_option("--bmp", options.bmp, "Write the picture to this BMP file")->type_name("OUT.bmp");
+    command->add_option("--pal", options.pal, "Write the palette to this RIFF palette file")->type_name("OUT.pal");
+    return command;
+}
+
+void RunExport(const ExportOptions& options)
+{
+    const TBinFile file = ReadBinFile(options.bin);
+    const int character = ParseCharacter(options.character);
+    const int slot = RequireOffered(*file.Layout, character, options.palette);
+    std::string bmp = options.bmp;
+    std::string pal = options.pal;
+    if (bmp.empty() && pal.empty()) {
+        bmp = ProposedExportName(options.bin, character, slot, ".bmp");
+        pal = ProposedExportName(options.bin, character, slot, ".pal");
+    }
+    for (const std::string& target : {bmp, pal})
+        if (!target.empty())
+            GuardSaveTarget(target);
+
+    TQvDIB picture(false);
+    MakePagePicture(picture, *file.Layout);
+    DecodeCharacter(*file.Layout, file.Bytes, character, slot, picture);
+    if (!bmp.empty())
+        ReplaceFile(bmp, BitmapFileBytes(picture));
+    if (!pal.empty())
+        ReplaceFile(pal, RiffPaletteBytes(picture));
+}

@@ -1,0 +1,20 @@
+// vxr export BIN --char N --palette S [--bmp OUT.bmp] [--pal OUT.pal]: one
+// character of a game file as the window's "Save BMP" and "Save Palette (PAL)"
+// write it.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+struct ExportOptions {
+    std::string bin;
+    std::string character;
+    int palette = 1;
+    std::string bmp; // empty: not written, unless pal is empty too
+    std::string pal;
+};
+
+CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options);
+// Raises ERefused, or the platform's file error, with no file written.
+void RunExport(const ExportOptions& options);

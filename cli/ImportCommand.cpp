@@ -1,0 +1,98 @@
+#include "cli/ImportCommand.h"
+
+#include "cli/BinSupport.h"
+#include "editors/BitmapImport.h"
+#include "editors/CharacterPicture.h"
+#include "editors/ColourRounding.h"
+#include "editors/FileWrite.h"
+#include "editors/RiffPalette.h"
+#include "qvdib/QvDIB.h"
+
+#include <ostream>
+
+namespace {
+
+// Each imported file's rounding report, for the lines printed at the end.
+using Reports = std::vector<std::string>;
+
+void NoteRounding(Reports& reports, const std::string& path, const TQvDIB& colours)
+{
+    const std::string report = RoundingReport(MeasureRounding(colours));
+    if (!report.empty())
+        reports.push_back(path + ": " + report);
+}
+
+void ImportBitmap(TBinFile& file, int character, int slot, const std::string& path, bool match, Reports& reports)
+{
+    TQvDIB shown(false); // the character as the window would show it: the size and palette a bitmap meets
+    MakePagePicture(shown, *file.Layout);
+    DecodeCharacter(*file.Layout, file.Bytes, character, slot, shown);
+    ShellBoxes boxes;
+    TQvDIB bitmap(false);
+    if ((match ? LoadBitmapMatched(boxes, path, bitmap, shown) : LoadBitmapChecked(boxes, path, bitmap, shown)) < 0)
+        boxes.Refuse();
+    if (match) {
+        StoreCharacterPixels(*file.Layout, file.Bytes, character, bitmap);
+        return;
+    }
+    NoteRounding(reports, path, bitmap);
+    StoreCharacterPicture(*file.Layout, file.Bytes, character, slot, bitmap);
+}
+
+void ImportPalette(TBinFile& file, int character, int slot, const std::string& path, Reports& reports)
+{
+    ShellBoxes boxes;
+    TQvDIB palette(false);
+    palette.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
+    palette.SetPaletteSize(16);
+    if (ReadRiffPalette(boxes, palette, path) < 0)
+        boxes.Refuse();
+    NoteRounding(reports, path, palette);
+    file.Layout->StorePalette(palette, file.Bytes, character, slot);
+}
+
+} // namespace
+
+CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
+{
+    CLI::App* command = app.add_subcommand("import", "Import a BMP and/or RIFF palette into one character of a game file");
+    command->footer("Does to the file what the window's \"Import BMP...\" and \"Import PAL...\" do (the\n"
+                    "bitmap first when both are given) and saves it, over BIN unless --output names\n"
+                    "another file. A bitmap must have 16 colours and the character's size; it brings\n"
+                    "its colours into the chosen palette too. With --match-palette a bitmap of any\n"
+                    "colour depth is taken instead when every pixel's colour is one of the chosen\n"
+                    "palette's (\"Import BMP (match palette)...\"): its pixels take those indices and\n"
+                    "the palette stays as it is. Colours are rounded to the game's 32 steps; when\n"
+                    "that changes an imported colour, standard error says how many and by how much.\n"
+                    "A refused file changes nothing; the output is replaced only when complete.\n"
+                    "Examples: vxr import UNIT.BIN --char 0x1A --palette 1 --bmp UNIT-1A-0.bmp\n"
+                    "          vxr import UNIT.BIN --char 0x1A --palette 1 --bmp painted.bmp --match-palette");
+    AddCharacterOptions(*command, options.bin, options.character, options.palette);
+    CLI::Option_group* sources = command->add_option_group("sources", "What to import (at least one)");
+    CLI::Option* bmp =
+        sources->add_option("--bmp", options.bmp, "A 16-colour BMP file of the character's size")->type_name("IN.bmp");
+    sources->add_option("--pal", options.pal, "A RIFF palette file of at least 16 colours")->type_name("IN.pal");
+    sources->require_option(1, 2);
+    command->add_flag("--match-palette", options.matchPalette,
+                      "Take the --bmp file in any colour depth by matching its colours to the chosen palette")
+        ->needs(bmp);
+    command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");
+    return command;
+}
+
+void RunImport(const ImportOptions& options, std::ostream& report)
+{
+    TBinFile file = ReadBinFile(options.bin);
+    const int character = ParseCharacter(options.character);
+    const int slot = RequireOffered(*file.Layout, character, options.palette);
+    Reports reports;
+    if (!options.bmp.empty())
+        ImportBitmap(file, character, slot, options.bmp, options.matchPalette, reports);
+    if (!options.pal.empty())
+        ImportPalette(file, character, slot, options.pal, reports);
+    const std::string& output = options.output.empty() ? options.bin : options.output;
+    GuardSaveTarget(output);
+    ReplaceFile(output, file.Bytes);
+    for (const std::string& line : reports)
+        report << line << "\n";
+}

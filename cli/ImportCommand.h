@@ -1,0 +1,25 @@
+// vxr import BIN --char N --palette S [--bmp IN.bmp [--match-palette]]
+// [--pal IN.pal] [--output OUT.BIN]: what the window's "Import BMP...",
+// "Import BMP (match palette)..." and "Import PAL..." do to the file, then saved.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <iosfwd>
+#include <string>
+
+struct ImportOptions {
+    std::string bin;
+    std::string character;
+    int palette = 1;
+    std::string bmp;
+    std::string pal;
+    std::string output; // empty: BIN itself
+    bool matchPalette = false;
+};
+
+CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options);
+// Raises ERefused (the window's refusal text), the library's or the platform's
+// error; no file is changed then. Once the file is saved, says on report how
+// the game's 32 steps rounded the imported colours, one line per file.
+void RunImport(const ImportOptions& options, std::ostream& report);

@@ -1,0 +1,87 @@
+#include "cli/RenderCommand.h"
+
+#include "platform/AtomicFile.h"
+#include "qvdib/QvDIB.h"
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+// HalfToneMode of each --halftone choice.
+const std::map<std::string, std::uint8_t> kHalfTones = {{"none", 0}, {"colour", 1}, {"color", 1}, {"bw", 2}};
+
+constexpr int kMaxSide = 32768;
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+std::optional<Size> ParseSize(const std::string& text)
+{
+    Size size;
+    char x = 0;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%n", &size.width, &x, &size.height, &consumed) != 3 ||
+        consumed != int(text.size()) || (x != 'x' && x != 'X'))
+        return std::nullopt;
+    if (size.width < 1 || size.height < 1 || size.width > kMaxSide || size.height > kMaxSide)
+        return std::nullopt;
+    return size;
+}
+
+const CLI::Validator kSize(
+    [](std::string& text) {
+        return ParseSize(text) ? std::string()
+                               : "must be WIDTHxHEIGHT in pixels, each from 1 to " + std::to_string(kMaxSide) +
+                                     ", such as 96x96";
+    },
+    "WxH");
+
+} // namespace
+
+CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& options)
+{
+    CLI::App* command = app.add_subcommand("render", "Draw a BMP picture stretched to a new size and write it as 24-bit BMP");
+    command->footer(
+        "Each pixel of OUT shows the pixel of IN under its centre (no smoothing), so whole\n"
+        "multiples of the size turn every pixel into a block, as the editor's preview does.\n"
+        "At the picture's own size OUT holds the same colours as IN.\n"
+        "  --halftone colour  draws through an error-diffused picture of the fixed\n"
+        "                     215-colour palette, at the new size\n"
+        "  --halftone bw      the same in black and white\n"
+        "  --mirror           mirrors the picture left to right\n"
+        "OUT is replaced only once it is completely written.\n"
+        "Example: vxr render UNIT-1A-0.bmp preview.bmp --size 96x96");
+    command->add_option("IN", options.input, "The BMP file to draw")->required();
+    command->add_option("OUT", options.output, "The 24-bit BMP file to write")->required();
+    command->add_option("--size", options.size, "Width and height of OUT in pixels")->required()->check(kSize);
+    command->add_option("--halftone", options.halftone, "none (default), colour or bw")
+        ->check(CLI::IsMember({"none", "colour", "color", "bw"}, CLI::ignore_case))
+        ->type_name("MODE");
+    command->add_flag("--mirror", options.mirror, "Mirror the picture left to right");
+    return command;
+}
+
+void RunRender(const RenderOptions& options)
+{
+    const Size size = *ParseSize(options.size);
+    TQvDIB picture(false);
+    picture.LoadFromFile(options.input);
+    picture.HalfToneMode = kHalfTones.at(CLI::detail::to_lower(options.halftone));
+
+    // The surface is a 24-bit image of the new size; the canvas draws straight into it.
+    TQvDIB out;
+    out.SetBitCount(24);
+    out.SetWidth(size.width);
+    out.SetHeight(size.height);
+    {
+        TQvDIBCanvas canvas(&out);
+        const TRect whole = options.mirror ? TRect{size.width, 0, 0, size.height} : TRect{0, 0, size.width, size.height};
+        canvas.StretchDraw(whole, picture);
+    }
+    AtomicFile file(options.output);
+    out.SaveToStream(file);
+    file.Commit();
+}

@@ -1,0 +1,32 @@
+#include "cli/SheetCommand.h"
+
+#include "cli/BinSupport.h"
+#include "editors/ContactSheet.h"
+#include "editors/FileWrite.h"
+#include "qvdib/QvDIB.h"
+
+CLI::App* AddSheetCommand(CLI::App& app, SheetOptions& options)
+{
+    CLI::App* command = app.add_subcommand("sheet", "Draw every character of a UNIT.BIN or WLDFACE.BIN on one 24-bit BMP");
+    command->footer("Sixteen characters a row in character order (a row starts at each multiple of\n"
+                    "0x10), each in its first palette; a character that offers more palettes shows\n"
+                    "them below, one row per palette. Pictures sit centred in cells of the file's\n"
+                    "largest picture size, 4 pixels apart on dark grey; --scale enlarges it all.\n"
+                    "OUT is replaced only once it is completely written.\n"
+                    "Example: vxr sheet WLDFACE.BIN faces.bmp --scale 2");
+    command->add_option("BIN", options.bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
+    command->add_option("OUT", options.output, "The BMP file to write")->required()->type_name("OUT.bmp");
+    command->add_option("--scale", options.scale, "Enlargement, 1 (default) to " + std::to_string(kSheetMaxScale))
+        ->check(CLI::Range(1, kSheetMaxScale).description(""))
+        ->type_name("N");
+    return command;
+}
+
+void RunSheet(const SheetOptions& options)
+{
+    const TBinFile file = ReadBinFile(options.bin);
+    GuardSaveTarget(options.output);
+    TQvDIB sheet(false);
+    DrawContactSheet(*file.Layout, file.Bytes, options.scale, sheet);
+    ReplaceFile(options.output, BitmapFileBytes(sheet));
+}

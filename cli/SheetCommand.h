@@ -1,0 +1,18 @@
+// vxr sheet BIN OUT.bmp [--scale N]: a contact sheet of every character of a
+// game file, as a 24-bit BMP.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+struct SheetOptions {
+    std::string bin;
+    std::string output;
+    int scale = 1;
+};
+
+CLI::App* AddSheetCommand(CLI::App& app, SheetOptions& options);
+// Raises ERefused (the window's refusal text), the library's or the
+// platform's error; the output is then as it was.
+void RunSheet(const SheetOptions& options);

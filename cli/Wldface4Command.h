@@ -1,0 +1,15 @@
+// vxr wldface4 WLDFACE.BIN OUT.BIN: the last 32,768 bytes of a WLDFACE.BIN as
+// a file of their own, as the window's "Save WLDFACE4.BIN" writes them.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+struct Wldface4Options {
+    std::string bin;
+    std::string output;
+};
+
+CLI::App* AddWldface4Command(CLI::App& app, Wldface4Options& options);
+void RunWldface4(const Wldface4Options& options);

@@ -1,0 +1,44 @@
+#include "editors/CharacterPicture.h"
+
+#include "editors/GameEncoding.h"
+#include "editors/NameList.h"
+#include "editors/PathText.h"
+#include "qvdib/QvDIB.h"
+
+void MakePagePicture(TQvDIB& dib, const TBinLayout& layout)
+{
+    dib.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
+    dib.SetPaletteSize(16);
+    if (!layout.SizesPreview) {
+        const TPictureSize size = layout.PictureSize(0);
+        dib.SetWidth(size.Width);
+        dib.SetHeight(size.Height);
+    }
+}
+
+void DecodeCharacter(const TBinLayout& layout, std::span<const std::uint8_t> buffer, int character, int slot,
+                     TQvDIB& dib)
+{
+    const TPictureSize size = layout.PictureSize(character);
+    dib.SetWidth(size.Width);
+    dib.SetHeight(size.Height);
+    DecodePixels(dib, buffer, layout.PictureOffset(character));
+    DecodePalette(dib, buffer, layout.PaletteOffset(character, slot));
+}
+
+void StoreCharacterPicture(const TBinLayout& layout, std::span<std::uint8_t> buffer, int character, int slot,
+                           TQvDIB& dib)
+{
+    StoreCharacterPixels(layout, buffer, character, dib);
+    layout.StorePalette(dib, buffer, character, slot);
+}
+
+void StoreCharacterPixels(const TBinLayout& layout, std::span<std::uint8_t> buffer, int character, TQvDIB& dib)
+{
+    EncodePixels(dib, buffer, layout.PictureOffset(character));
+}
+
+std::string ProposedExportName(const std::string& binPath, int character, int slot, const std::string& extension)
+{
+    return StemOf(binPath) + "-" + CharacterNumber(character) + "-" + std::to_string(slot) + extension;
+}

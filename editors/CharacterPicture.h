@@ -1,0 +1,30 @@
+// One character of an open game file as a 4-bit, 16-colour picture: shown,
+// exported and imported through these, by the window and by vxr alike.
+#pragma once
+
+#include "editors/BinLayout.h"
+
+#include <string>
+
+// Makes a page picture: 4 bits, 16 colours, the page's fixed size when it has
+// one (WLDFACE.BIN's 32 x 48), else 1 x 1 until the first character sizes it.
+void MakePagePicture(TQvDIB& dib, const TBinLayout& layout);
+
+// Sizes dib for the character and fills it with its pixels and palette slot.
+void DecodeCharacter(const TBinLayout& layout, std::span<const std::uint8_t> buffer, int character, int slot,
+                     TQvDIB& dib);
+
+// Writes the picture's pixels as the character's and its colours as the
+// character's palette slot (with every copy the game keeps). The picture must
+// be uncompressed 4-bit of the character's size; a compressed one raises the
+// library's error before the first byte is written.
+void StoreCharacterPicture(const TBinLayout& layout, std::span<std::uint8_t> buffer, int character, int slot,
+                           TQvDIB& dib);
+// Writes only the picture's pixels, leaving every palette of the character
+// as it is (palette matching).
+void StoreCharacterPixels(const TBinLayout& layout, std::span<std::uint8_t> buffer, int character, TQvDIB& dib);
+
+// The name proposed for an export of the character: the BIN file's name
+// without its extension, "-", the character in hexadecimal, "-", the palette
+// slot counted from 0, then the extension (".bmp" or ".pal"): UNIT-1A-0.bmp.
+std::string ProposedExportName(const std::string& binPath, int character, int slot, const std::string& extension);

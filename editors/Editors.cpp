@@ -1,0 +1,138 @@
+#include "editors/Editors.h"
+
+#include "editors/PageEditor.h"
+#include "editors/PageImport.h"
+#include "editors/PageTransfer.h"
+#include "editors/PathText.h"
+#include "editors/UnitLayout.h"
+#include "editors/WldfLayout.h"
+
+struct TEditors::State {
+    State(WindowPort& port, TAppliStatus& status)
+        : Port(port), Unit(kUnitLayout, port, status), Wldf(kWldfLayout, port, status)
+    {
+    }
+
+    TPageEditor& Page(TPage page) { return page == TPage::UNIT ? Unit : Wldf; }
+
+    // The page's character commands act on the character on screen; before a
+    // file is open, or without a chosen character and palette, there is none.
+    TPageEditor* ShownCharacter(TPage page)
+    {
+        TPageEditor& editor = Page(page);
+        const bool shown = editor.HasFile() && editor.Layout().Offers(editor.ChosenCharacter(), editor.ChosenSlot());
+        return shown ? &editor : nullptr;
+    }
+
+    WindowPort& Port;
+    TPageEditor Unit;
+    TPageEditor Wldf;
+};
+
+TEditors::TEditors(WindowPort& port, TAppliStatus& status) : state_(std::make_unique<State>(port, status)) {}
+
+TEditors::~TEditors() = default;
+
+void TEditors::OpenFile(TPage page)
+{
+    state_->Page(page).OpenFile();
+}
+
+void TEditors::NoChange(TPage page)
+{
+    if (state_->Page(page).HasFile())
+        state_->Page(page).NoChange();
+}
+
+void TEditors::SelectBmp(TPage page)
+{
+    if (state_->Page(page).HasFile())
+        state_->Page(page).SelectBmp();
+}
+
+void TEditors::SaveBmp(TPage page)
+{
+    if (TPageEditor* editor = state_->ShownCharacter(page))
+        ::SaveBmp(*editor);
+}
+
+void TEditors::SavePal(TPage page)
+{
+    if (TPageEditor* editor = state_->ShownCharacter(page))
+        ::SavePal(*editor);
+}
+
+void TEditors::LoadBmp(TPage page)
+{
+    if (TPageEditor* editor = state_->ShownCharacter(page))
+        ::LoadBmp(*editor);
+}
+
+void TEditors::LoadPal(TPage page)
+{
+    if (TPageEditor* editor = state_->ShownCharacter(page))
+        ::LoadPal(*editor);
+}
+
+void TEditors::SaveFile(TPage page)
+{
+    if (state_->Page(page).HasFile())
+        state_->Page(page).SaveFile(false);
+}
+
+void TEditors::SaveW4()
+{
+    if (state_->Wldf.HasFile())
+        state_->Wldf.SaveW4();
+}
+
+void TEditors::CloseQuery()
+{
+    for (TPage page : {TPage::UNIT, TPage::WLDF})
+        if (state_->Port.PageMarker(page) == kMarkerChanged)
+            state_->Page(page).SaveFile(true);
+}
+
+void TEditors::Undo(TPage page)
+{
+    state_->Page(page).Undo();
+}
+
+void TEditors::Redo(TPage page)
+{
+    state_->Page(page).Redo();
+}
+
+void TEditors::LoadBmpMatched(TPage page)
+{
+    if (TPageEditor* editor = state_->ShownCharacter(page))
+        ::LoadBmpMatched(*editor);
+}
+
+void TEditors::OpenFile(TPage page, const std::string& path)
+{
+    state_->Page(page).OpenFile(path);
+}
+
+void TEditors::LoadBmp(TPage page, const std::string& path)
+{
+    if (TPageEditor* editor = state_->ShownCharacter(page))
+        ImportBitmapFile(*editor, AbsolutePath(path));
+}
+
+void TEditors::LoadPal(TPage page, const std::string& path)
+{
+    if (TPageEditor* editor = state_->ShownCharacter(page))
+        ImportPaletteFile(*editor, AbsolutePath(path));
+}
+
+void TEditors::PastePicture(TPage page, const TQvDIB& picture)
+{
+    if (TPageEditor* editor = state_->ShownCharacter(page))
+        ImportPicture(*editor, picture);
+}
+
+const TQvDIB& TEditors::Picture(TPage page) const
+{
+    return state_->Page(page).Picture();
+}

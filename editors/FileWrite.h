@@ -1,0 +1,29 @@
+// Reading a game file whole, and writing every file the editors produce so
+// that a failed or interrupted save never destroys the file it replaces.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+class TQvDIB;
+
+// At most limit bytes from the start of the file; fewer when it is shorter.
+// EFOpenError when the file cannot be opened.
+std::vector<std::uint8_t> ReadFileHead(const std::string& name, std::size_t limit);
+
+// Writes through a temporary file that replaces the target only once every
+// byte is on disk, keeping the target's permissions; until then, and after
+// any failure, the previous file stays whole. EFCreateError when the
+// temporary file cannot be made, EWriteError (with the reason) when the bytes
+// or the replacement fail.
+void ReplaceFile(const std::string& name, std::span<const std::uint8_t> bytes);
+// The same, for the window's commands: 0 when the file was replaced, -1 when
+// writing it failed. EFCreateError is still raised.
+int WriteFileAtomically(const std::string& name, std::span<const std::uint8_t> bytes);
+
+// The picture as a BMP file, as the library's writer gives it.
+std::vector<std::uint8_t> BitmapFileBytes(const TQvDIB& dib);
+int WriteBitmapFile(const std::string& name, const TQvDIB& dib);

@@ -1,0 +1,85 @@
+// One page of the window: the open game file held in memory, the character
+// and palette choice, the preview, and saving the file back. The page's
+// import and export commands (PageTransfer) work through it.
+#pragma once
+
+#include "editors/AppliStatus.h"
+#include "editors/BinLayout.h"
+#include "editors/PageHistory.h"
+#include "qvdib/QvDIB.h"
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kFileSizeIncorrect = "\r\nFile size incorrect.";
+
+class TPageEditor {
+public:
+    TPageEditor(const TBinLayout& layout, WindowPort& port, TAppliStatus& status);
+    TPageEditor(const TPageEditor&) = delete;
+    TPageEditor& operator=(const TPageEditor&) = delete;
+
+    // File > Open: offers to save unsaved changes, then reads the chosen file
+    // whole. A file of the wrong size is refused and leaves the page as it was.
+    void OpenFile();
+    // The same with the file already chosen (a dropped file, a recent file).
+    void OpenFile(const std::string& path);
+    // Lists the characters, enables the page and shows character 0.
+    void FillList();
+    // The user chose a character: the palette choice follows what the
+    // character offers, and the preview is drawn once.
+    void NoChange();
+    // The user chose a palette: the preview shows the chosen character with it.
+    void SelectBmp();
+    // Shows the character in the palette slot, and beside it the character in
+    // every palette it offers.
+    void ShowPicture(int character, int slot);
+    // Writes the buffer back to the open file; confirm asks first.
+    void SaveFile(bool confirm);
+    // "Save WLDFACE4.BIN": the last 32,768 bytes of the buffer as a file of
+    // their own, unsaved changes included.
+    void SaveW4();
+
+    // Changes the buffer as one step that can be undone: change writes into
+    // the buffer (when it raises, the buffer is restored and nothing else
+    // happens). Then the preview shows the result, the status text becomes
+    // what, and the page is marked changed.
+    void ChangeBuffer(const std::string& what, const std::function<void(std::span<std::uint8_t>)>& change);
+    // Takes back the last change, or does it again; the marker says whether
+    // the buffer is then the file's state. Nothing happens when there is none.
+    void Undo();
+    void Redo();
+
+    bool HasFile() const { return !FileName().empty(); }
+    const TBinLayout& Layout() const { return layout_; }
+    WindowPort& Port() { return port_; }
+    TAppliStatus& Status() { return status_; }
+    const std::string& FileName() const;
+    std::span<std::uint8_t> Buffer() { return buffer_; }
+    // The character on screen, the source of exports and the size imports need.
+    TQvDIB& Picture() { return picture_; }
+    int ChosenCharacter() const { return port_.ChosenComboItem(layout_.Page); }
+    int ChosenSlot() const { return port_.ChosenRadioItem(layout_.Page); }
+    // The filter of the bitmap import dialog, which differs between the pages.
+    const char* BitmapImportFilter() const;
+
+private:
+    void OfferToSaveChanges();
+    void ReadFile(const std::string& path);
+    void ShowPaletteThumbnails(int character, int slot);
+    void ShowUndoState();
+    void ShowHistoryStep(const std::string& what);
+    void AdjustPaletteChoice(int character);
+    void PlacePreview(int character);
+    bool& Selecting();
+    std::string& MutableFileName();
+
+    const TBinLayout& layout_;
+    WindowPort& port_;
+    TAppliStatus& status_;
+    std::vector<std::uint8_t> buffer_;
+    TQvDIB picture_;
+    TPageHistory history_;
+};

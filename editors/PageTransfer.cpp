@@ -1,0 +1,93 @@
+#include "editors/PageTransfer.h"
+
+#include "editors/CharacterPicture.h"
+#include "editors/FileDialogs.h"
+#include "editors/FileWrite.h"
+#include "editors/PageEditor.h"
+#include "editors/PageImport.h"
+#include "editors/PathText.h"
+#include "editors/RiffPalette.h"
+#include "editors/SaveGuard.h"
+
+namespace {
+
+constexpr const char* kBitmapFilter = "16 color bitmap (*.BMP)|*.bmp";
+constexpr const char* kPaletteFilter = "RIFF palette (*.PAL)|*.pal";
+// Palette matching takes a bitmap of any colour depth.
+constexpr const char* kAnyBitmapFilter = "Bitmap, any colours (*.BMP)|*.bmp";
+
+// Shows the save dialog with the proposed export name and runs the save
+// guard; the chosen path, or empty when the user cancelled or the guard
+// refused (then the status says so).
+std::string ChooseExportTarget(TPageEditor& page, const char* filter, const std::string& extension,
+                               const std::string& notSaved)
+{
+    WindowPort& port = page.Port();
+    TFileDialogSettings& dialog = PrepareDialog(port, TFileDialog::svdF, filter, extension, page.Status().WorkUserDir);
+    dialog.FileName = ProposedExportName(page.FileName(), page.ChosenCharacter(), page.ChosenSlot(), extension);
+    const std::string path = ChooseFile(port, TFileDialog::svdF);
+    if (path.empty())
+        return {};
+    if (CheckSaveTarget(port, path, true) < 0) {
+        port.SetStatusText(notSaved);
+        return {};
+    }
+    return path;
+}
+
+std::string ChooseImportSource(TPageEditor& page, TFileDialog which, const char* filter, const std::string& extension)
+{
+    TFileDialogSettings& dialog = PrepareDialog(page.Port(), which, filter, extension, page.Status().WorkUserDir);
+    KeepFileNameWithExtension(dialog, extension);
+    return ChooseFile(page.Port(), which);
+}
+
+// An export: the save dialog with the proposed name, the save guard, the
+// write (0 when the file was replaced), and the status text that says how it went.
+void Export(TPageEditor& page, const char* filter, const std::string& extension, const std::string& what,
+            int (*write)(const std::string& path, const TQvDIB& picture))
+{
+    const std::string notSaved = what + " was not saved.";
+    const std::string path = ChooseExportTarget(page, filter, extension, notSaved);
+    if (path.empty())
+        return;
+    if (write(path, page.Picture()) != 0) {
+        page.Port().SetStatusText(notSaved);
+        return;
+    }
+    page.Status().WorkUserDir = FolderOf(path);
+    page.Port().SetStatusText(what + " (" + FileNameOf(path) + ") saved");
+}
+
+} // namespace
+
+void SaveBmp(TPageEditor& page)
+{
+    Export(page, kBitmapFilter, ".bmp", "Bitmap", WriteBitmapFile);
+}
+
+void SavePal(TPageEditor& page)
+{
+    Export(page, kPaletteFilter, ".pal", "Palette", WriteRiffPalette);
+}
+
+void LoadBmp(TPageEditor& page)
+{
+    const std::string path = ChooseImportSource(page, TFileDialog::opidF, page.BitmapImportFilter(), ".bmp");
+    if (!path.empty())
+        ImportBitmapFile(page, path);
+}
+
+void LoadBmpMatched(TPageEditor& page)
+{
+    const std::string path = ChooseImportSource(page, TFileDialog::opidF, kAnyBitmapFilter, ".bmp");
+    if (!path.empty())
+        ImportMatchedBitmapFile(page, path);
+}
+
+void LoadPal(TPageEditor& page)
+{
+    const std::string path = ChooseImportSource(page, TFileDialog::opdF, kPaletteFilter, ".pal");
+    if (!path.empty())
+        ImportPaletteFile(page, path);
+}

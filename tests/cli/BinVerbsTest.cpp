@@ -1,0 +1,219 @@
+// The vxr verbs on game files, end to end, and that they write what the
+// window writes.
+#include "editors/DemoFiles.h"
+#include "editors/FileWrite.h"
+#include "editors/RiffPalette.h"
+#include "editors/UnitLayout.h"
+#include "editors/WldfLayout.h"
+#include "qvdib/QvDIB.h"
+#include "support/PageFixture.h"
+#include "support/RunVxr.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The demo files in a fresh folder, through the verb itself.
+void MakeDemo(const TempFolder& folder)
+{
+    const Outcome demo = Vxr(folder, "demo .");
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+// A 4-bit bitmap of the size, every pixel index 5.
+void SaveFlatBitmap(const std::string& path, int width, int height)
+{
+    TQvDIB dib;
+    dib.SetBitCount(4);
+    dib.SetWidth(width);
+    dib.SetHeight(height);
+    for (int y = 0; y < height; ++y)
+        std::fill_n(dib.GetScanLine(y), width / 2, 0x55);
+    dib.SetColors(5, RGB(255, 0, 0));
+    dib.SaveToFile(path);
+}
+
+} // namespace
+
+TEST(BinVerbs, DemoWritesBothFilesAndInfoListsEveryCharacter)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), MakeDemoFile(kUnitLayout));
+    EXPECT_EQ(ReadWholeFile(folder / "WLDFACE.BIN"), MakeDemoFile(kWldfLayout));
+
+    const std::vector<std::string> unit = Lines(Vxr(folder, "info UNIT.BIN").out);
+    ASSERT_EQ(unit.size(), 2u + 82u);
+    EXPECT_EQ(unit[0], "kind: UNIT.BIN");
+    EXPECT_EQ(unit[1], "characters: 82");
+    EXPECT_EQ(unit[2 + 61], " 61 (3D): 24 x 40, palette 1");
+    EXPECT_EQ(unit[2 + 62], " 62 (3E): 24 x 40, palettes 1, 2, 3");
+    EXPECT_EQ(unit[2 + 78], " 78 (4E): 48 x 48, palettes 1, 2");
+    EXPECT_EQ(unit[2 + 81], " 81 (51): 48 x 48, palette 1");
+    const std::vector<std::string> wldf = Lines(Vxr(folder, "info WLDFACE.BIN").out);
+    ASSERT_EQ(wldf.size(), 2u + 160u);
+    EXPECT_EQ(wldf[2 + 63], " 63 (3F): 32 x 48, palettes 1, 2, 3");
+    EXPECT_EQ(wldf[2 + 79], " 79 (4F): 32 x 48, palettes 1, 2");
+    EXPECT_EQ(wldf[2 + 159], "159 (9F): 32 x 48, palette 1");
+}
+
+TEST(BinVerbs, ExportWritesWhatTheWindowWrites)
+{
+    PageFixture window;
+    TempFolder& folder = window.folder;
+    MakeDemo(folder);
+    window.Open(TPage::UNIT, folder / "UNIT.BIN");
+    window.ChooseCharacter(TPage::UNIT, 78);
+    window.ChoosePalette(TPage::UNIT, 1);
+    window.port.files = {folder / "window.bmp", folder / "window.pal"};
+    window.editors.SaveBmp(TPage::UNIT);
+    window.editors.SavePal(TPage::UNIT);
+
+    const Outcome named = Vxr(folder, "export UNIT.BIN --char 0x4E --palette 2");
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_EQ(named.out + named.err, "");
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT-4E-1.bmp"), ReadWholeFile(folder / "window.bmp"));
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT-4E-1.pal"), ReadWholeFile(folder / "window.pal"));
+
+    ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 78 --palette 2 --bmp only.bmp").exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(folder / "only.bmp"), ReadWholeFile(folder / "window.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "only.pal"));
+}
+
+TEST(BinVerbs, ImportOfAnExportChangesNothingAndAnEditChangesOnlyItsCharacter)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    const Bytes demo = ReadWholeFile(folder / "WLDFACE.BIN");
+    ASSERT_EQ(Vxr(folder, "export WLDFACE.BIN --char 70 --palette 3").exitCode, 0);
+    const Outcome back = Vxr(folder, "import WLDFACE.BIN --char 70 --palette 3 --bmp WLDFACE-46-2.bmp --pal WLDFACE-46-2.pal");
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(ReadWholeFile(folder / "WLDFACE.BIN"), demo);
+
+    SaveFlatBitmap(folder / "flat.bmp", 32, 48);
+    const Outcome edit = Vxr(folder, "import WLDFACE.BIN --char 70 --palette 1 --bmp flat.bmp --output new.BIN");
+    ASSERT_EQ(edit.exitCode, 0) << edit.err;
+    EXPECT_EQ(ReadWholeFile(folder / "WLDFACE.BIN"), demo) << "--output leaves BIN alone";
+    const Bytes edited = ReadWholeFile(folder / "new.BIN");
+    ASSERT_EQ(edited.size(), demo.size());
+    std::vector<std::size_t> changedRows;
+    for (std::size_t i = 0; i < demo.size(); ++i)
+        if (edited[i] != demo[i])
+            changedRows.push_back(i / 32 * 32);
+    // Character 70's picture rows and its palette with the copy, nothing else.
+    for (std::size_t row : changedRows) {
+        const bool picture = row >= WLDF_PictureOffset(70) && row < WLDF_PictureOffset(70) + 48 * 128 &&
+                             (row - WLDF_PictureOffset(70)) % 128 == 0;
+        EXPECT_TRUE(picture || row == 0xFBC0 || row == 0xFD80) << row;
+    }
+    EXPECT_EQ(edited[WLDF_PictureOffset(70)], 0x55);
+    EXPECT_EQ(edited[0xFD80 + 10] | edited[0xFD80 + 11] << 8, 31) << "colour 5 is red in the copy";
+}
+
+TEST(BinVerbs, RefusalsPrintTheWindowsTextAndChangeNoFile)
+{
+    struct Case {
+        const char* arguments;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"import UNIT.BIN --char 10 --palette 1 --bmp true.bmp", "Not a 16 color bitmap.\n"},
+        {"import UNIT.BIN --char 70 --palette 1 --bmp small.bmp", "Bitmap has wrong resolution.\n"},
+        {"import UNIT.BIN --char 10 --palette 1 --pal short.pal", "Invalid file size.\n"},
+        {"import UNIT.BIN --char 10 --palette 1 --bmp small.bmp --pal short.pal", "Invalid file size.\n"},
+        {"export short.BIN --char 0 --palette 1", "File size incorrect.\n"},
+        {"export UNIT.BIN --char 82 --palette 1", "UNIT.BIN has no character 82 (it holds 0 to 81).\n"},
+        {"export UNIT.BIN --char 10 --palette 2", "Character 10 (0A) does not offer palette 2 (it offers palette 1 only).\n"},
+        {"export UNIT.BIN --char 0x4E --palette 3", "Character 78 (4E) does not offer palette 3 (it offers palettes 1 and 2).\n"},
+        {"import UNIT.BIN --char 10 --palette 1 --bmp small.bmp --output locked.BIN", "locked.BIN: The file is read-only.\n"},
+        {"wldface4 UNIT.BIN W4.BIN", "File size incorrect.\n"},
+        {"export-all UNIT.BIN .", "./UNIT-00-0.bmp: The file is read-only.\n"},
+    };
+    TempFolder folder;
+    MakeDemo(folder);
+    TQvDIB dib;
+    dib.SetBitCount(24);
+    dib.SetWidth(24);
+    dib.SetHeight(40);
+    dib.SaveToFile(folder / "true.bmp");
+    SaveFlatBitmap(folder / "small.bmp", 24, 40);
+    WriteWholeFile(folder / "short.pal", Bytes(87, 0));
+    WriteWholeFile(folder / "short.BIN", Bytes(65535, 0));
+    WriteWholeFile(folder / "locked.BIN", {'k'});
+    WriteWholeFile(folder / "UNIT-00-0.bmp", {'k'});
+    ::chmod((folder / "locked.BIN").c_str(), 0444);
+    ::chmod((folder / "UNIT-00-0.bmp").c_str(), 0444);
+    const Bytes unit = ReadWholeFile(folder / "UNIT.BIN");
+    const std::vector<std::string> names = folder.Names();
+
+    for (const Case& c : cases) {
+        const Outcome run = Vxr(folder, c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << c.arguments;
+        EXPECT_EQ(run.err, c.err) << c.arguments;
+        EXPECT_EQ(run.out, "") << c.arguments;
+    }
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), unit);
+    EXPECT_EQ(ReadWholeFile(folder / "locked.BIN"), Bytes{'k'});
+    EXPECT_EQ(folder.Names(), names);
+}
+
+TEST(BinVerbs, WrongCommandLinesExitTwoAndHelpExitsZero)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    for (const char* arguments :
+         {"import UNIT.BIN --char 1 --palette 1", "export UNIT.BIN --char x1 --palette 1",
+          "export UNIT.BIN --char 1 --palette 4", "export UNIT.BIN --palette 1", "export UNIT.BIN --char 0x --palette 1",
+          "export-all UNIT.BIN", "wldface4 WLDFACE.BIN", "demo"}) {
+        const Outcome run = Vxr(folder, arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_NE(run.err, "") << arguments;
+    }
+    for (const char* verb : {"export", "import", "export-all", "wldface4", "demo"}) {
+        const Outcome help = Vxr(folder, std::string(verb) + " --help");
+        EXPECT_EQ(help.exitCode, 0) << verb;
+        EXPECT_NE(help.out.find("Example"), std::string::npos) << verb;
+    }
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"UNIT.BIN", "WLDFACE.BIN"}));
+}
+
+TEST(BinVerbs, ExportAllWritesEveryOfferedPaletteUnderTheProposedNames)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    const Outcome run = Vxr(folder, "export-all WLDFACE.BIN faces/new");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::filesystem::path faces = folder.Path() / "faces/new";
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(faces))
+        ++files;
+    EXPECT_EQ(files, 2u * (160 + 16 * 2 + 2)); // 63 to 78 offer three palettes, 79 and 81 two
+    EXPECT_TRUE(std::filesystem::exists(faces / "WLDFACE-4E-2.pal"));
+    EXPECT_FALSE(std::filesystem::exists(faces / "WLDFACE-4F-2.bmp"));
+    ASSERT_EQ(Vxr(folder, "export WLDFACE.BIN --char 0x9F --palette 1").exitCode, 0);
+    EXPECT_EQ(ReadWholeFile((faces / "WLDFACE-9F-0.bmp").string()), ReadWholeFile(folder / "WLDFACE-9F-0.bmp"));
+}
+
+TEST(BinVerbs, Wldface4WritesTheLastBlock)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    const Outcome run = Vxr(folder, "wldface4 WLDFACE.BIN W4.BIN");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Bytes whole = ReadWholeFile(folder / "WLDFACE.BIN");
+    EXPECT_EQ(ReadWholeFile(folder / "W4.BIN"), Bytes(whole.begin() + 0x18000, whole.end()));
+}

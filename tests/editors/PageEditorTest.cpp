@@ -1,0 +1,410 @@
+// The two pages through the window port: open, the character list, the
+// palette choice, the preview, saving and WLDFACE4.BIN.
+#include "editors/CharacterPicture.h"
+#include "editors/FileWrite.h"
+#include "editors/GameEncoding.h"
+#include "editors/RiffPalette.h"
+#include "editors/UnitLayout.h"
+#include "editors/WldfLayout.h"
+#include "platform/Exceptions.h"
+#include "support/FileSizeLimit.h"
+#include "support/PageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const TPage kPages[] = {TPage::UNIT, TPage::WLDF};
+
+std::string Question(TPage page)
+{
+    return page == TPage::UNIT ? "warning:UNIT.BIN has changed.\r\nDo you want to save?"
+                               : "warning:WLDFACE.BIN file is changed.\n\rDo you want to save?";
+}
+
+int Mode(const std::string& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return int(info.st_mode & 07777);
+}
+
+} // namespace
+
+TEST(PageOpen, ShowsCharacterZeroWithPaletteOneAndEnablesThePage)
+{
+    for (TPage page : kPages) {
+        PageFixture f;
+        const std::string path = f.WriteBin(page);
+        f.Open(page, path);
+        const auto& state = f.port.Page(page);
+        const char* name = PageFixture::FileNameFor(page);
+        EXPECT_EQ(f.port.status, std::string("BIN file (") + name + ") opened");
+        EXPECT_EQ(state.marker, kMarkerUnchanged);
+        EXPECT_EQ(state.label, path);
+        EXPECT_EQ(page == TPage::UNIT ? f.status.UNIT_FName : f.status.WLDF_FName, path);
+        EXPECT_EQ(f.status.WorkOrgDir, f.folder / "");
+        EXPECT_EQ(state.items.size(), page == TPage::UNIT ? 82u : 160u);
+        EXPECT_EQ(state.items[10], "0A");
+        EXPECT_EQ(state.combo, 0);
+        EXPECT_EQ(state.radio, 0);
+        EXPECT_EQ(state.radioEnabled, (std::array<bool, 3>{true, false, false}));
+        for (TPageControl control : {TPageControl::No, TPageControl::Palettes, TPageControl::SaveBmp,
+                                     TPageControl::SavePal, TPageControl::LoadBmp, TPageControl::LoadPal,
+                                     TPageControl::Save})
+            EXPECT_TRUE(f.port.Enabled(page, control)) << int(control);
+        EXPECT_EQ(f.port.Enabled(page, TPageControl::SaveW4), page == TPage::WLDF);
+        EXPECT_TRUE(state.focused);
+        EXPECT_TRUE(state.front);
+        EXPECT_EQ(state.previewDraws, 1);
+        // The demo's number label (ink 12 on backdrop 0) starts at the
+        // top-left pixel of the soldiers and at (1, 41) on the faces; the
+        // DIB keeps the left pixel of a pair in the high half.
+        ASSERT_TRUE(state.preview);
+        EXPECT_EQ(state.preview->GetWidth(), page == TPage::UNIT ? 24 : 32);
+        EXPECT_EQ(state.preview->GetHeight(), page == TPage::UNIT ? 40 : 48);
+        const int labelByte = page == TPage::UNIT ? state.preview->GetScanLine(0)[1] : state.preview->GetScanLine(41)[0];
+        EXPECT_EQ(labelByte, page == TPage::UNIT ? 0xC0 : 0x0C);
+        EXPECT_EQ(state.preview->GetColors(1), RGB(16, 16, 24));
+        const std::array<int, 4> bounds = page == TPage::UNIT ? std::array<int, 4>{40, 32, 48, 80} : std::array<int, 4>{};
+        EXPECT_EQ(state.bounds, bounds) << "WLDFACE.BIN keeps its design geometry";
+
+        ASSERT_EQ(f.port.shownDialogs.size(), 1u);
+        const TFileDialogSettings& dialog = f.port.shownDialogs[0].second;
+        EXPECT_EQ(f.port.shownDialogs[0].first, TFileDialog::opdF);
+        EXPECT_EQ(dialog.Filter, page == TPage::UNIT ? "UNIT.BIN file (*.BIN)|*.bin" : "WLDFACE.BIN files (*.bin)|*.bin");
+        EXPECT_EQ(dialog.DefaultExt, ".bin");
+        EXPECT_EQ(dialog.Title, "");
+        EXPECT_TRUE(f.port.Boxes().empty());
+    }
+}
+
+TEST(PageOpen, OnlyTheExactSizeOpensAndARefusalLeavesThePageAsItWas)
+{
+    struct Case {
+        TPage page;
+        std::size_t size;
+        bool opens;
+    };
+    const Case cases[] = {
+        {TPage::UNIT, 65535, false},   {TPage::UNIT, 65536, true},   {TPage::UNIT, 65537, false},
+        {TPage::WLDF, 131071, false},  {TPage::WLDF, 131072, true},  {TPage::WLDF, 131073, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        PageFixture f;
+        const std::string first = f.WriteBin(c.page);
+        const Bytes firstBytes = ReadWholeFile(first);
+        f.Open(c.page, first);
+        f.ChooseCharacter(c.page, 5);
+        std::filesystem::create_directory(f.folder / "other");
+        const std::string other = f.folder / "other/other.bin";
+        WriteWholeFile(other, Bytes(c.size, 0x11));
+        const auto before = f.port.Page(c.page).items;
+        const int draws = f.port.Page(c.page).previewDraws;
+
+        f.Open(c.page, other);
+        const auto& state = f.port.Page(c.page);
+        if (c.opens) {
+            EXPECT_EQ(f.port.status, "BIN file (other.bin) opened");
+            EXPECT_EQ(f.status.WorkOrgDir, f.folder / "other/");
+            EXPECT_EQ(state.combo, 0);
+            continue;
+        }
+        EXPECT_EQ(f.port.Boxes(), std::vector<std::string>{"error:\r\nFile size incorrect."});
+        EXPECT_EQ(f.port.status, std::string("BIN file (") + PageFixture::FileNameFor(c.page) + ") opened");
+        EXPECT_EQ(state.label, first);
+        EXPECT_EQ(f.status.WorkOrgDir, f.folder / "");
+        EXPECT_EQ(state.marker, kMarkerUnchanged);
+        EXPECT_EQ(state.items, before);
+        EXPECT_EQ(state.combo, 5);
+        EXPECT_EQ(state.previewDraws, draws);
+        f.editors.SaveFile(c.page); // the buffer is still the first file's
+        EXPECT_EQ(ReadWholeFile(first), firstBytes);
+    }
+}
+
+TEST(PageOpen, AChangedPageAsksToSaveBeforeTheDialogEvenWhenItIsCancelled)
+{
+    for (TPage page : kPages) {
+        PageFixture f;
+        f.Open(page, f.WriteBin(page));
+        f.port.SetPageMarker(page, kMarkerChanged);
+        f.port.events.clear();
+        f.port.answers = {false};
+        f.port.files = {std::nullopt};
+        f.editors.OpenFile(page);
+        EXPECT_EQ(f.port.events,
+                  (std::vector<std::string>{Question(page), "status:BIN file was not saved.", "dialog:opdF"}));
+        EXPECT_EQ(f.port.Page(page).marker, kMarkerChanged);
+    }
+}
+
+TEST(PageFill, TheNameListIsReadAnewAtEveryOpen)
+{
+    PageFixture f;
+    const std::string path = f.WriteBin(TPage::WLDF);
+    WriteWholeFile(f.folder / "app/hintwldface.txt", {'a', '\n', 'b'});
+    f.Open(TPage::WLDF, path);
+    EXPECT_EQ(f.port.Page(TPage::WLDF).items[1], "01 b");
+    WriteWholeFile(f.folder / "app/hintwldface.txt", {'c'});
+    f.Open(TPage::WLDF, path);
+    EXPECT_EQ(f.port.Page(TPage::WLDF).items[0], "00 c");
+    EXPECT_EQ(f.port.Page(TPage::WLDF).items[1], "01");
+}
+
+TEST(PageFill, ANameListThatCannotBeReadStopsThePreparationAfterTheFileIsOpen)
+{
+    PageFixture f;
+    std::filesystem::create_directory(f.folder / "app/hintunit.txt");
+    const std::string path = f.WriteBin(TPage::UNIT);
+    f.port.files.push_back(path);
+    EXPECT_THROW(f.editors.OpenFile(TPage::UNIT), EFOpenError);
+    EXPECT_EQ(f.status.UNIT_FName, path);
+    EXPECT_EQ(f.port.status, "BIN file (UNIT.BIN) opened");
+    EXPECT_TRUE(f.port.Page(TPage::UNIT).items.empty());
+    EXPECT_FALSE(f.port.Enabled(TPage::UNIT, TPageControl::No));
+    EXPECT_EQ(f.port.Page(TPage::UNIT).previewDraws, 0);
+}
+
+TEST(PageChoice, PalettesFollowTheCharacterAndThePreviewIsDrawnOnce)
+{
+    struct Case {
+        TPage page;
+        int from;
+        int fromPalette;
+        int to;
+        int palette;
+        std::array<bool, 3> enabled;
+        std::array<int, 4> bounds; // UNIT.BIN only
+    };
+    const Case cases[] = {
+        {TPage::UNIT, 70, 2, 78, 0, {true, true, false}, {16, 24, 96, 96}},
+        {TPage::UNIT, 78, 0, 79, 0, {true, false, false}, {16, 24, 96, 96}},
+        {TPage::UNIT, 70, 1, 78, 1, {true, true, false}, {16, 24, 96, 96}},
+        {TPage::UNIT, 70, 2, 62, 2, {true, true, true}, {40, 32, 48, 80}},
+        {TPage::UNIT, 62, 1, 61, 0, {true, false, false}, {40, 32, 48, 80}},
+        {TPage::UNIT, 62, 0, 67, 0, {true, true, true}, {40, 32, 48, 80}},
+        {TPage::UNIT, 62, 0, 68, 0, {true, true, true}, {16, 24, 96, 96}},
+        {TPage::WLDF, 70, 2, 79, 0, {true, true, false}, {}},
+        {TPage::WLDF, 79, 1, 80, 0, {true, false, false}, {}},
+        {TPage::WLDF, 70, 1, 81, 1, {true, true, false}, {}},
+        {TPage::WLDF, 63, 2, 78, 2, {true, true, true}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        PageFixture f;
+        const std::string path = f.WriteBin(c.page);
+        f.Open(c.page, path);
+        f.ChooseCharacter(c.page, c.from);
+        f.ChoosePalette(c.page, c.fromPalette);
+        // A toolkit that reports a choice made from code as a click.
+        f.port.onRadioChosen = [&f](TPage page) { f.editors.SelectBmp(page); };
+        const int draws = f.port.Page(c.page).previewDraws;
+
+        f.ChooseCharacter(c.page, c.to);
+        const auto& state = f.port.Page(c.page);
+        EXPECT_EQ(state.previewDraws, draws + 1);
+        EXPECT_EQ(state.radio, c.palette);
+        EXPECT_EQ(state.radioEnabled, c.enabled);
+        EXPECT_EQ(state.bounds, c.bounds);
+        // The preview holds the chosen character in the chosen palette.
+        const TBinLayout& layout = LayoutOf(c.page);
+        TQvDIB expected;
+        MakePagePicture(expected, layout);
+        DecodeCharacter(layout, ReadWholeFile(path), c.to, c.palette, expected);
+        EXPECT_EQ(BitmapFileBytes(*state.preview), BitmapFileBytes(expected));
+    }
+}
+
+TEST(PageChoice, AnotherPaletteRedrawsTheSameCharacter)
+{
+    PageFixture f;
+    f.Open(TPage::UNIT, f.WriteBin(TPage::UNIT));
+    f.ChooseCharacter(TPage::UNIT, 65);
+    const TColor cloth = f.port.Page(TPage::UNIT).preview->GetColors(8);
+    f.ChoosePalette(TPage::UNIT, 2);
+    EXPECT_EQ(f.port.Page(TPage::UNIT).previewDraws, 3);
+    EXPECT_NE(f.port.Page(TPage::UNIT).preview->GetColors(8), cloth);
+    EXPECT_EQ(f.port.Page(TPage::UNIT).preview->GetColors(15), RGB(255, 255, 255));
+}
+
+TEST(PageSave, SaveFileWritesTheBufferBackKeepingThePermissions)
+{
+    for (TPage page : kPages) {
+        PageFixture f;
+        const std::string path = f.WriteBin(page);
+        const Bytes bytes = ReadWholeFile(path);
+        f.Open(page, path);
+        ::chmod(path.c_str(), 0640);
+        WriteWholeFile(path, Bytes(LayoutOf(page).FileSize, 0)); // changed on disk behind the editor's back
+        f.editors.SaveFile(page);
+        EXPECT_EQ(f.port.status, std::string("BIN file (") + PageFixture::FileNameFor(page) + ") saved");
+        EXPECT_EQ(f.port.Page(page).marker, kMarkerUnchanged);
+        EXPECT_EQ(ReadWholeFile(path), bytes);
+        EXPECT_EQ(Mode(path), 0640);
+        EXPECT_TRUE(f.port.Boxes().empty());
+    }
+}
+
+TEST(PageSave, AFailedSaveLeavesTheOldFileWholeAndTheMarkerSet)
+{
+    for (TPage page : kPages) {
+        PageFixture f;
+        const std::string path = f.WriteBin(page);
+        f.Open(page, path);
+        const Bytes onDisk(LayoutOf(page).FileSize, 0x5A);
+        WriteWholeFile(path, onDisk);
+        f.port.SetPageMarker(page, kMarkerChanged);
+        {
+            FileSizeLimit limit(4096); // the disk fills up in the middle of the file
+            f.editors.SaveFile(page);
+        }
+        EXPECT_EQ(f.port.status, "Failed to save the BIN file.");
+        EXPECT_EQ(f.port.Page(page).marker, kMarkerChanged);
+        EXPECT_EQ(ReadWholeFile(path), onDisk);
+        EXPECT_EQ(f.folder.Names(), (std::vector<std::string>{PageFixture::FileNameFor(page), "app"}));
+    }
+}
+
+TEST(PageSave, AReadOnlyFileIsSavedOnlyWithConsent)
+{
+    PageFixture f;
+    const std::string path = f.WriteBin(TPage::UNIT);
+    f.Open(TPage::UNIT, path);
+    ::chmod(path.c_str(), 0444);
+    WriteWholeFile(path, Bytes(65536, 1));
+    f.port.SetPageMarker(TPage::UNIT, kMarkerChanged);
+    f.port.answers = {false};
+    f.editors.SaveFile(TPage::UNIT);
+    EXPECT_EQ(f.port.status, "BIN file was not saved.");
+    EXPECT_EQ(f.port.Page(TPage::UNIT).marker, kMarkerChanged);
+    EXPECT_EQ(ReadWholeFile(path), Bytes(65536, 1));
+
+    f.port.answers = {true};
+    f.editors.SaveFile(TPage::UNIT);
+    EXPECT_EQ(f.port.status, "BIN file (UNIT.BIN) saved");
+    EXPECT_EQ(Mode(path), 0644);
+    EXPECT_EQ(ReadWholeFile(path), MakeDemoFile(LayoutOf(TPage::UNIT)));
+}
+
+TEST(PageClose, AsksForEachChangedPageUnitFirstAndSavesOnOk)
+{
+    PageFixture f;
+    const std::string unit = f.WriteBin(TPage::UNIT);
+    const std::string wldf = f.WriteBin(TPage::WLDF);
+    f.Open(TPage::UNIT, unit);
+    f.Open(TPage::WLDF, wldf);
+    f.editors.CloseQuery();
+    EXPECT_TRUE(f.port.Boxes().empty()) << "nothing changed, nothing asked";
+
+    WriteWholeFile(unit, {});
+    WriteWholeFile(wldf, {});
+    f.port.SetPageMarker(TPage::UNIT, kMarkerChanged);
+    f.port.SetPageMarker(TPage::WLDF, kMarkerChanged);
+    f.port.events.clear();
+    f.port.answers = {false, true};
+    f.editors.CloseQuery();
+    EXPECT_EQ(f.port.EventsOf("warning:"), (std::vector<std::string>{Question(TPage::UNIT), Question(TPage::WLDF)}));
+    EXPECT_EQ(f.port.EventsOf("status:"),
+              (std::vector<std::string>{"status:BIN file was not saved.", "status:BIN file (WLDFACE.BIN) saved"}));
+    EXPECT_EQ(ReadWholeFile(unit).size(), 0u);
+    EXPECT_EQ(ReadWholeFile(wldf).size(), 131072u);
+}
+
+TEST(SaveW4, WritesTheLastBlockWithUnsavedChangesAndAsksBeforeOverwriting)
+{
+    PageFixture f;
+    const std::string path = f.WriteBin(TPage::WLDF);
+    f.Open(TPage::WLDF, path);
+    // An unsaved change in the last block: character 150's palette.
+    TQvDIB colours;
+    colours.SetBitCount(4);
+    colours.SetColors(3, RGB(200, 8, 64));
+    ASSERT_EQ(WriteRiffPalette(f.folder / "new.pal", colours), 0);
+    f.ChooseCharacter(TPage::WLDF, 150);
+    f.port.files = {f.folder / "new.pal"};
+    f.editors.LoadPal(TPage::WLDF);
+    ASSERT_EQ(f.port.Page(TPage::WLDF).marker, kMarkerChanged);
+    f.status.WorkUserDir = "/nowhere/";
+
+    f.port.files = {f.folder / "W4.BIN"};
+    f.editors.SaveW4();
+    const TFileDialogSettings& dialog = f.port.shownDialogs.back().second;
+    EXPECT_EQ(dialog.FileName, "WLDFACE4.bin");
+    EXPECT_EQ(dialog.Filter, "WLDFACE4.BIN相当ファイル（*.BIN）|*.bin");
+    EXPECT_EQ(dialog.DefaultExt, ".bin");
+    EXPECT_EQ(dialog.InitialDir, "/nowhere/");
+    EXPECT_EQ(f.port.status, "BIN file (W4.BIN) saved");
+    EXPECT_EQ(f.port.Page(TPage::WLDF).marker, kMarkerChanged);
+    EXPECT_EQ(f.status.WorkUserDir, "/nowhere/");
+
+    f.editors.SaveFile(TPage::WLDF);
+    const Bytes saved = ReadWholeFile(path);
+    const Bytes block(saved.begin() + 0x18000, saved.end());
+    EXPECT_EQ(ReadWholeFile(f.folder / "W4.BIN"), block);
+    const Bytes demo = MakeDemoFile(kWldfLayout);
+    EXPECT_NE(block, Bytes(demo.begin() + 0x18000, demo.end()));
+
+    f.port.files = {f.folder / "W4.BIN"};
+    f.port.answers = {false};
+    f.editors.SaveW4();
+    EXPECT_EQ(f.port.Boxes().back(), "warning:File already exists.\r\nOverwrite?");
+    EXPECT_EQ(f.port.status, "BIN file was not saved.");
+}
+
+TEST(PageCommands, DoNothingBeforeAFileIsOpen)
+{
+    PageFixture f;
+    for (TPage page : kPages) {
+        f.editors.NoChange(page);
+        f.editors.SelectBmp(page);
+        f.editors.SaveBmp(page);
+        f.editors.SavePal(page);
+        f.editors.LoadBmp(page);
+        f.editors.LoadPal(page);
+        f.editors.SaveFile(page);
+    }
+    f.editors.SaveW4();
+    f.editors.CloseQuery();
+    EXPECT_TRUE(f.port.events.empty());
+}
+
+TEST(PageThumbnails, ShowTheCharacterInEachOfferedPaletteAndFollowItsChanges)
+{
+    PageFixture f;
+    const std::string path = f.WriteBin(TPage::UNIT);
+    const Bytes file = ReadWholeFile(path);
+    f.Open(TPage::UNIT, path);
+    const auto expectThumbnails = [&f](const Bytes& buffer, int character, int chosen) {
+        const auto& state = f.port.Page(TPage::UNIT);
+        ASSERT_EQ(int(state.thumbnails.size()), kUnitLayout.SlotsOffered(character));
+        EXPECT_EQ(state.thumbnailChosen, chosen);
+        for (int s = 0; s < int(state.thumbnails.size()); ++s) {
+            TQvDIB expected;
+            MakePagePicture(expected, kUnitLayout);
+            DecodeCharacter(kUnitLayout, buffer, character, s, expected);
+            EXPECT_EQ(BitmapFileBytes(*state.thumbnails[std::size_t(s)]), BitmapFileBytes(expected)) << s;
+        }
+    };
+    expectThumbnails(file, 0, 0);
+    f.ChooseCharacter(TPage::UNIT, 70);
+    f.ChoosePalette(TPage::UNIT, 1);
+    expectThumbnails(file, 70, 1);
+    f.ChooseCharacter(TPage::UNIT, 78);
+    expectThumbnails(file, 78, 1);
+
+    // An import into palette 2 shows at once in its thumbnail; an undo takes it back.
+    TQvDIB colours;
+    colours.SetBitCount(4);
+    colours.SetColors(0, RGB(255, 0, 0));
+    ASSERT_EQ(WriteRiffPalette(f.folder / "red.pal", colours), 0);
+    f.editors.LoadPal(TPage::UNIT, f.folder / "red.pal");
+    EXPECT_EQ(f.port.Page(TPage::UNIT).thumbnails[1]->GetColors(0), RGB(255, 0, 0));
+    f.editors.Undo(TPage::UNIT);
+    expectThumbnails(file, 78, 1);
+}

@@ -1,0 +1,60 @@
+// The editors behind a scripted window, with the demo game files in a fresh
+// folder: what the page and transfer tests drive, as a user would.
+#pragma once
+
+#include "editors/DemoFiles.h"
+#include "editors/Editors.h"
+#include "support/ScriptedWindowPort.h"
+#include "support/TempFolder.h"
+
+#include <filesystem>
+
+class PageFixture {
+public:
+    PageFixture()
+    {
+        std::filesystem::create_directory(folder / "app");
+        status.AppPath = folder / "app/";
+    }
+
+    static const char* FileNameFor(TPage page) { return page == TPage::UNIT ? "UNIT.BIN" : "WLDFACE.BIN"; }
+
+    // Writes the page's demo file (or the bytes given) and returns its path.
+    std::string WriteBin(TPage page, const std::vector<std::uint8_t>& bytes = {})
+    {
+        const std::string path = folder / FileNameFor(page);
+        WriteWholeFile(path, bytes.empty() ? MakeDemoFile(LayoutOf(page)) : bytes);
+        return path;
+    }
+
+    // File > Open, choosing path in the dialog.
+    void Open(TPage page, const std::string& path)
+    {
+        port.files.push_back(path);
+        editors.OpenFile(page);
+    }
+    // Opens the page's demo file and shows the character in the palette.
+    void Show(TPage page, int character, int palette)
+    {
+        Open(page, WriteBin(page));
+        ChooseCharacter(page, character);
+        ChoosePalette(page, palette);
+    }
+    // The user picks a character in the list.
+    void ChooseCharacter(TPage page, int character)
+    {
+        port.ChooseComboItem(page, character);
+        editors.NoChange(page);
+    }
+    // The user clicks a palette item (0 to 2).
+    void ChoosePalette(TPage page, int item)
+    {
+        port.Page(page).radio = item;
+        editors.SelectBmp(page);
+    }
+
+    TempFolder folder;
+    ScriptedWindowPort port;
+    TAppliStatus status;
+    TEditors editors{port, status};
+};

@@ -1,0 +1,37 @@
+// Runs the built vxr program as a user would, inside a test folder, and
+// collects its exit code and output. VXR_PATH is the program's path.
+#pragma once
+
+#include "support/TempFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string Text(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// Runs vxr with the arguments (already quoted for the shell) inside folder.
+inline Outcome Vxr(const TempFolder& folder, const std::string& arguments)
+{
+    const std::string command = "cd '" + folder.Path().string() + "' && '" VXR_PATH "' " + arguments +
+                                " >'" + (folder / ".out") + "' 2>'" + (folder / ".err") + "'";
+    const int status = std::system(command.c_str());
+    Outcome outcome;
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = Text(folder / ".out");
+    outcome.err = Text(folder / ".err");
+    std::filesystem::remove(folder / ".out");
+    std::filesystem::remove(folder / ".err");
+    return outcome;
+}

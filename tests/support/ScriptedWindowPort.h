@@ -1,0 +1,193 @@
+// The window as the editor tests see it: boxes and dialogs are answered from a
+// script, and everything the editors do to the window is recorded, both as
+// the state a user would see and as a log of events in order.
+#pragma once
+
+#include "editors/WindowPort.h"
+#include "qvdib/QvDIB.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The boxes of a port: each warning takes the next scripted answer (true is
+// OK). A box nobody scripted fails the test and is answered Cancel.
+template <class Port> class ScriptedBoxesFor : public Port {
+public:
+    bool ShowWarning(const std::string& text) override
+    {
+        Log("warning:" + text);
+        if (answers.empty()) {
+            ADD_FAILURE() << "unscripted warning box: " << text;
+            return false;
+        }
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowError(const std::string& text) override { Log("error:" + text); }
+
+    // The boxes shown, "warning:" or "error:" and the text.
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> boxes;
+        for (const std::string& event : events)
+            if (event.rfind("warning:", 0) == 0 || event.rfind("error:", 0) == 0)
+                boxes.push_back(event);
+        return boxes;
+    }
+
+    std::deque<bool> answers;
+    std::vector<std::string> events;
+
+protected:
+    void Log(const std::string& event) { events.push_back(event); }
+};
+
+// A port of boxes only, for the file checks.
+using ScriptedBoxes = ScriptedBoxesFor<MessageBoxPort>;
+
+class ScriptedWindowPort : public ScriptedBoxesFor<WindowPort> {
+public:
+    struct PageState {
+        int marker = kMarkerNoFile;
+        std::string label = "未選択";
+        std::array<bool, 8> enabled{}; // by TPageControl
+        std::array<bool, 3> radioEnabled{true, true, true};
+        int radio = -1;
+        std::vector<std::string> items;
+        int combo = -1;
+        bool focused = false;
+        std::unique_ptr<TQvDIB> preview;
+        int previewDraws = 0;
+        std::array<int, 4> bounds{}; // left, top, width, height
+        bool front = false;
+        std::vector<std::unique_ptr<TQvDIB>> thumbnails;
+        int thumbnailChosen = -1;
+        bool canUndo = false;
+        bool canRedo = false;
+    };
+
+    // Dialog answers: a path chooses that file, nullopt cancels.
+    std::deque<std::optional<std::string>> files;
+    // The settings of each dialog as it was shown, in order.
+    std::vector<std::pair<TFileDialog, TFileDialogSettings>> shownDialogs;
+    std::string status;
+    std::string roundingReport;
+    std::array<PageState, 2> pages;
+    std::array<TFileDialogSettings, 3> dialogs;
+    // Runs when a radio item is chosen from code, as toolkits that report such
+    // a choice as a click do.
+    std::function<void(TPage)> onRadioChosen;
+
+    PageState& Page(TPage page) { return pages[std::size_t(page)]; }
+    bool Enabled(TPage page, TPageControl control) { return Page(page).enabled[std::size_t(control)]; }
+
+    // Events of the kinds given by prefix ("status:", "dialog:", ...), in order.
+    std::vector<std::string> EventsOf(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& event : events)
+            if (event.rfind(prefix, 0) == 0)
+                found.push_back(event);
+        return found;
+    }
+
+    void SetStatusText(const std::string& text) override
+    {
+        status = text;
+        Log("status:" + text);
+    }
+    int PageMarker(TPage page) const override { return pages[std::size_t(page)].marker; }
+    void SetPageMarker(TPage page, int marker) override
+    {
+        Page(page).marker = marker;
+        Log("marker:" + std::to_string(marker));
+    }
+    void SetFileNameLabel(TPage page, const std::string& path) override { Page(page).label = path; }
+    void BringPageToFront(TPage page) override
+    {
+        pages[0].front = page == TPage::UNIT;
+        pages[1].front = page == TPage::WLDF;
+    }
+    void EnableControl(TPage page, TPageControl control, bool enabled) override
+    {
+        Page(page).enabled[std::size_t(control)] = enabled;
+    }
+    void EnableRadioItem(TPage page, int item, bool enabled) override
+    {
+        Page(page).radioEnabled.at(std::size_t(item)) = enabled;
+    }
+    int ChosenRadioItem(TPage page) const override { return pages[std::size_t(page)].radio; }
+    void ChooseRadioItem(TPage page, int item) override
+    {
+        Page(page).radio = item;
+        Log("radio:" + std::to_string(item));
+        if (onRadioChosen)
+            onRadioChosen(page);
+    }
+    void SetComboItems(TPage page, const std::vector<std::string>& items) override
+    {
+        Page(page).items = items;
+        Page(page).combo = -1;
+    }
+    int ChosenComboItem(TPage page) const override { return pages[std::size_t(page)].combo; }
+    void ChooseComboItem(TPage page, int index) override { Page(page).combo = index; }
+    void FocusCombo(TPage page) override { Page(page).focused = true; }
+    void SetPreviewPicture(TPage page, const TQvDIB& picture) override
+    {
+        PageState& state = Page(page);
+        if (!state.preview)
+            state.preview = std::make_unique<TQvDIB>();
+        state.preview->Assign(&picture);
+        ++state.previewDraws;
+        Log("preview");
+    }
+    void SetPreviewBounds(TPage page, int left, int top, int width, int height) override
+    {
+        Page(page).bounds = {left, top, width, height};
+    }
+    TFileDialogSettings& Dialog(TFileDialog dialog) override { return dialogs[std::size_t(dialog)]; }
+    bool ExecuteDialog(TFileDialog dialog) override
+    {
+        static const char* const kNames[] = {"opdF", "opidF", "svdF"};
+        Log(std::string("dialog:") + kNames[std::size_t(dialog)]);
+        shownDialogs.emplace_back(dialog, Dialog(dialog));
+        if (files.empty()) {
+            ADD_FAILURE() << "unscripted dialog " << kNames[std::size_t(dialog)];
+            return false;
+        }
+        const std::optional<std::string> chosen = files.front();
+        files.pop_front();
+        if (!chosen)
+            return false;
+        Dialog(dialog).FileName = *chosen;
+        return true;
+    }
+    void SetRoundingReport(const std::string& text) override
+    {
+        roundingReport = text;
+        Log("rounding:" + text);
+    }
+    void SetPaletteThumbnails(TPage page, const std::vector<const TQvDIB*>& pictures, int chosen) override
+    {
+        PageState& state = Page(page);
+        state.thumbnails.clear();
+        for (const TQvDIB* picture : pictures) {
+            state.thumbnails.push_back(std::make_unique<TQvDIB>());
+            state.thumbnails.back()->Assign(picture);
+        }
+        state.thumbnailChosen = chosen;
+    }
+    void SetUndoState(TPage page, bool canUndo, bool canRedo) override
+    {
+        Page(page).canUndo = canUndo;
+        Page(page).canRedo = canRedo;
+    }
+};
