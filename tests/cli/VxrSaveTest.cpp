@@ -1,6 +1,6 @@
 // What vxr convert does to each kind of OUT, and with standard input and
 // output: the same targets as AtomicFile's own tests, through the program.
-#include "cli/VxrRun.h"
+#include "support/RunVxr.h"
 #include "qvdib/QvDIB.h"
 #include "support/FifoReader.h"
 #include "support/FileSizeLimit.h"
