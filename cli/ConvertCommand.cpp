@@ -2,11 +2,16 @@
 
 #include "cli/ProgressBar.h"
 #include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
+#include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,6 +55,58 @@ const CLI::Validator kHexColour(
     },
     "RRGGBB");
 
+const std::string kStandardInput = "standard input";
+const std::string kStandardOutput = "standard output";
+
+// Standard input, pipes and devices can neither seek nor say their size, which
+// the reader asks of its stream: they are read whole first.
+void LoadInput(TQvDIB& dib, const std::string& input)
+{
+    struct stat info {};
+    if (input != "-" && (::stat(input.c_str(), &info) != 0 || S_ISREG(info.st_mode))) {
+        dib.LoadFromFile(input);
+        return;
+    }
+    TMemoryStream whole;
+    if (input == "-") {
+        THandleStream in(STDIN_FILENO, kStandardInput);
+        whole.LoadFromStream(in);
+    } else {
+        TFileStream in(input, TFileMode::fmOpenRead);
+        whole.LoadFromStream(in);
+    }
+    dib.LoadFromStream(whole);
+}
+
+// Where the picture goes: standard output for "-", else the file through
+// AtomicFile, opened before anything else happens.
+class ConvertOutput {
+public:
+    explicit ConvertOutput(const ConvertOptions& options)
+    {
+        if (options.output != "-") {
+            file_.emplace(options.output, AtomicFileOptions{options.force ? ReadOnlyTarget::Replace : ReadOnlyTarget::Refuse});
+            return;
+        }
+        // A picture is no text: it would only garble the terminal.
+        if (::isatty(STDOUT_FILENO))
+            throw EWriteError("Cannot write file \"" + kStandardOutput +
+                              "\". It is a terminal; redirect it to a file or a pipe");
+        standardOutput_.emplace(STDOUT_FILENO, kStandardOutput);
+    }
+
+    TStream& Stream() { return file_ ? static_cast<TStream&>(*file_) : *standardOutput_; }
+    void Commit()
+    {
+        if (file_)
+            file_->Commit();
+    }
+
+private:
+    std::optional<AtomicFile> file_;
+    std::optional<THandleStream> standardOutput_;
+};
+
 } // namespace
 
 CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions& options)
@@ -65,13 +122,18 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions& options)
         "  4rle, 8rle      the same, RLE-compressed (fails if the picture does not compress)\n"
         "  halftone        an error-diffused picture on a fixed 215-colour palette\n"
         "  halftone-bw     an error-diffused black-and-white picture\n"
-        "Asking for the format the picture already has writes it unchanged. OUT is replaced only\n"
-        "once it is completely written, so a failed run leaves it as it was. IN and OUT may be\n"
-        "the same file.\n"
+        "Asking for the format the picture already has writes it unchanged.\n"
+        "OUT is replaced only once it is completely written, keeping its owner, group and\n"
+        "permissions, so a failed or interrupted run leaves it as it was. IN and OUT may be the\n"
+        "same file. A link as OUT is followed (a dangling one creates its file); a file with\n"
+        "other hard links is updated so that every name shows the new picture; a FIFO or device\n"
+        "is written into. A read-only OUT is refused unless --force is given.\n"
+        "- as IN reads standard input; - as OUT writes standard output (not a terminal).\n"
         "Examples: vxr convert edited.bmp UNIT-1A-0.bmp\n"
-        "          vxr convert photo.bmp face.bmp --format 4 --quality high");
-    command->add_option("IN", options.input, "The BMP file to read")->required();
-    command->add_option("OUT", options.output, "The BMP file to write")->required();
+        "          vxr convert photo.bmp face.bmp --format 4 --quality high\n"
+        "          some-tool | vxr convert - - --format 8rle | other-tool");
+    command->add_option("IN", options.input, "The BMP file to read, or - for standard input")->required();
+    command->add_option("OUT", options.output, "The BMP file to write, or - for standard output")->required();
     command->add_option("--format", options.format, "Pixel format to write: 1, 4, 4rle, 8, 8rle, 24, halftone, halftone-bw")
         ->check(CLI::IsMember(Names(kFormats), CLI::ignore_case))
         ->type_name("F");
@@ -80,22 +142,23 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions& options)
         ->type_name("Q");
     command->add_option("--mono-color", options.monoColor, "Colour that becomes white in a 1-bit picture (default FFFFFF)")
         ->check(kHexColour);
+    command->add_flag("--force", options.force, "Replace OUT even when it is read-only");
     return command;
 }
 
 void RunConvert(const ConvertOptions& options)
 {
+    ConvertOutput out(options);
     // A batch conversion never draws into the picture, so heap memory serves;
     // unlike shareable memory it can come in large pages.
     TQvDIB dib(false);
-    dib.LoadFromFile(options.input);
+    LoadInput(dib, options.input);
     if (!options.format.empty()) {
         dib.ConvertMode = kQualities.at(Lower(options.quality));
         dib.MonoColor = ParseMonoColor(options.monoColor);
         const ProgressBar progress(dib, stderr);
         dib.SetPixelFormat(kFormats.at(Lower(options.format)));
     }
-    AtomicFile out(options.output);
-    dib.SaveToStream(out);
+    dib.SaveToStream(out.Stream());
     out.Commit();
 }

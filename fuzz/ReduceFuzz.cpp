@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -69,10 +70,11 @@ void CheckResult(const TQvDIBInfos& d, const std::vector<Color>& splitColors, in
     }
 }
 
-// The fast method splits cell colours: the truncated mean of a 5-6-5 cell's pixels.
+// The fast method splits cell colours: the truncated mean of a 5-6-5 cell's
+// pixels. A map holds only the cells a small picture uses.
 std::vector<Color> CellColors(const std::vector<Color>& pixels)
 {
-    std::vector<std::array<std::int64_t, 4>> sums(65536, {0, 0, 0, 0});
+    std::map<std::size_t, std::array<std::int64_t, 4>> sums;
     const auto cell = [](const Color& c) { return std::size_t((c.r >> 3) << 11 | (c.g >> 2) << 5 | (c.b >> 3)); };
     for (const Color& c : pixels) {
         auto& s = sums[cell(c)];
@@ -83,7 +85,7 @@ std::vector<Color> CellColors(const std::vector<Color>& pixels)
     }
     std::vector<Color> colors;
     for (const Color& c : pixels) {
-        const auto& s = sums[cell(c)];
+        const auto& s = sums.at(cell(c));
         colors.push_back({int(s[0] / s[3]), int(s[1] / s[3]), int(s[2] / s[3])});
     }
     return colors;

@@ -1,28 +1,22 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/Exceptions.h"
+#include "platform/SignalCleanup.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// A link is followed to the file it names, so that saving replaces that file
-// and not the link. A target that does not exist yet is used as given.
-std::string ResolveTarget(const std::string& target)
-{
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return target;
-    char resolved[PATH_MAX];
-    return ::realpath(target.c_str(), resolved) != nullptr ? std::string(resolved) : target;
-}
+constexpr int kMaxLinks = 40; // as many as the kernel follows in one path
+constexpr int kNameAttempts = 100;
 
 std::string FolderOf(const std::string& path)
 {
@@ -38,24 +32,109 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A hidden name beside the target that no other save uses at the same time.
-// O_EXCL makes the choice safe; 0666 lets the umask decide a new file's mode.
-int CreateTemporary(const std::string& target, std::string& temporary)
+[[noreturn]] void RefuseTarget(const std::string& name, int error)
 {
-    std::random_device seed;
-    std::mt19937 random(seed());
-    const std::string stem = FolderOf(target) + "/." + NameOf(target) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = stem + std::to_string(random() % 1000000000u) + ".tmp";
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
+    throw EFCreateError(FileErrorMessage("create", name, error));
 }
 
-// The rename is only durable once the folder itself is flushed. A folder that
-// cannot be flushed (some file systems refuse) does not undo the save.
+// The missing file that a chain of links ends in; the name itself when it is
+// no link.
+std::string FollowDanglingLinks(const std::string& name)
+{
+    std::string path = name;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        if (length < 0 || length >= PATH_MAX)
+            RefuseTarget(name, length < 0 ? errno : ENAMETOOLONG);
+        link.resize(std::size_t(length));
+        path = !link.empty() && link.front() == '/' ? link : FolderOf(path) + "/" + link;
+    }
+    RefuseTarget(name, ELOOP);
+}
+
+struct ResolvedTarget {
+    std::string path; // the file itself: a regular file with its links followed
+    bool exists = false;
+    struct stat info {};
+};
+
+// What the name stands for. Anything but a regular file keeps the name as
+// given: opening it follows every link, those of /proc included.
+ResolvedTarget Resolve(const std::string& name)
+{
+    ResolvedTarget target{name};
+    if (::stat(name.c_str(), &target.info) != 0) {
+        if (errno != ENOENT)
+            RefuseTarget(name, errno);
+        target.path = FollowDanglingLinks(name);
+        return target;
+    }
+    target.exists = true;
+    struct stat link {};
+    if (S_ISREG(target.info.st_mode) && ::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(name.c_str(), resolved) == nullptr)
+            RefuseTarget(name, errno);
+        target.path = resolved;
+    }
+    return target;
+}
+
+// 0 when the user may write the existing file, else the reason.
+int WriteRefusal(const std::string& path, const struct stat& info)
+{
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    // access(2) lets root write every file; the file's own mode still says
+    // whether it is meant to be written.
+    if (::geteuid() == 0 && (info.st_mode & S_IWUSR) == 0)
+        return EACCES;
+    return 0;
+}
+
+// A hidden name beside the target. At most 64 bytes of the target's name are
+// kept, so that the temporary name fits wherever the target's does.
+std::string TemporaryName(const std::string& folder, const std::string& target)
+{
+    thread_local std::mt19937 random{std::random_device{}()};
+    return folder + "/." + NameOf(target).substr(0, 64) + "." + std::to_string(random() % 1000000000u) + ".tmp";
+}
+
+// An anonymous file is linked in through /proc, so it is only made where /proc is.
+bool CanLinkAnonymousFiles()
+{
+    return ::access("/proc/self/fd", X_OK) == 0;
+}
+
+bool AnonymousFilesRefused(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Copies all of from (read from its start) into to at its position; 0 or errno.
+int CopyContent(int from, int to)
+{
+    if (::lseek(from, 0, SEEK_SET) != 0)
+        return errno;
+    std::vector<char> buffer(std::size_t{1} << 18);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got < 0 ? errno : 0;
+        int error = 0;
+        if (WriteDescriptor(to, buffer.data(), std::size_t(got), error) != std::size_t(got))
+            return error;
+    }
+}
+
+// A rename or link is only durable once the folder itself is flushed. A folder
+// that cannot be flushed (some file systems refuse) does not undo the save.
 void FlushFolder(const std::string& path)
 {
     const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -67,27 +146,79 @@ void FlushFolder(const std::string& path)
 
 } // namespace
 
-AtomicFile::AtomicFile(const std::string& target) : target_(ResolveTarget(target))
+AtomicFile::AtomicFile(const std::string& target, AtomicFileOptions options) : name_(target)
 {
-    fd_ = CreateTemporary(target_, temporary_);
-    if (fd_ < 0)
-        throw EFCreateError("Cannot create file \"" + target + "\". " + std::strerror(errno));
+    ResolvedTarget resolved = Resolve(target);
+    target_ = std::move(resolved.path);
+    existed_ = resolved.exists;
+    original_ = resolved.info;
+    if (existed_ && !S_ISREG(original_.st_mode)) {
+        strategy_ = Strategy::WriteInto;
+        fd_ = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0)
+            RefuseTarget(name_, errno);
+        return;
+    }
+    if (existed_ && options.readOnly == ReadOnlyTarget::Refuse)
+        if (const int refusal = WriteRefusal(target_, original_))
+            RefuseTarget(name_, refusal);
+    if (existed_ && original_.st_nlink > 1) {
+        strategy_ = Strategy::UpdateInPlace;
+        targetFd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (targetFd_ < 0)
+            RefuseTarget(name_, errno);
+    }
+    try {
+        OpenTemporary(options.temporary);
+    } catch (...) {
+        Discard();
+        throw;
+    }
 }
 
 AtomicFile::~AtomicFile()
 {
-    if (!committed_)
-        RemoveTemporary();
+    Discard();
 }
 
-void AtomicFile::RemoveTemporary()
+void AtomicFile::OpenTemporary(TemporaryFile kind)
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    const std::string folder = FolderOf(target_);
+    if (kind == TemporaryFile::Anonymous && CanLinkAnonymousFiles()) {
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (fd_ >= 0)
+            return;
+        if (!AnonymousFilesRefused(errno))
+            RefuseTarget(name_, errno);
     }
+    // The signal handler may run after the program changed its folder.
+    std::error_code ignored;
+    const std::string absolute = std::filesystem::absolute(folder, ignored).string();
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string path = TemporaryName(absolute.empty() ? folder : absolute, target_);
+        const BlockedSignals blocked; // no signal between creating and registering
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            temporary_ = path;
+            signalSlot_ = RemoveOnSignal(path);
+            return;
+        }
+        if (errno != EEXIST)
+            RefuseTarget(name_, errno);
+    }
+    RefuseTarget(name_, EEXIST);
+}
+
+void AtomicFile::Discard()
+{
+    if (targetFd_ >= 0)
+        ::close(std::exchange(targetFd_, -1));
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
     if (!temporary_.empty()) {
+        const BlockedSignals blocked;
         ::unlink(temporary_.c_str());
+        CancelRemoveOnSignal(std::exchange(signalSlot_, -1));
         temporary_.clear();
     }
 }
@@ -109,31 +240,119 @@ std::int64_t AtomicFile::Seek(std::int64_t offset, TSeekOrigin origin)
     return SeekDescriptor(fd_, offset, origin);
 }
 
+std::string AtomicFile::WriteErrorMessage() const
+{
+    return FileErrorMessage("write", name_, writeErrno_ != 0 ? writeErrno_ : EBADF);
+}
+
+void AtomicFile::Fail(int error)
+{
+    Discard();
+    throw EWriteError(FileErrorMessage("write", name_, error));
+}
+
 void AtomicFile::Fail(const std::string& reason)
 {
-    RemoveTemporary();
-    throw EWriteError("Cannot write file \"" + target_ + "\". " + reason);
+    Discard();
+    throw EWriteError("Cannot write file \"" + name_ + "\". " + reason);
 }
 
 void AtomicFile::Commit()
 {
-    if (fd_ < 0)
+    if (committed_ || fd_ < 0)
         Fail("The file was already saved or discarded");
     if (writeErrno_ != 0)
-        Fail(std::strerror(writeErrno_));
-    // An existing target keeps its permission bits; a new file keeps what the umask gave.
-    struct stat info {};
-    if (::stat(target_.c_str(), &info) == 0 && ::fchmod(fd_, info.st_mode & 07777) != 0)
-        Fail(std::strerror(errno));
-    if (::fsync(fd_) != 0)
-        Fail(std::strerror(errno));
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0)
-        Fail(std::strerror(errno));
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-        Fail(std::strerror(errno));
-    temporary_.clear();
+        Fail(writeErrno_);
+    switch (strategy_) {
+    case Strategy::Replace: CommitReplacement(); break;
+    case Strategy::UpdateInPlace: CommitInPlace(); break;
+    case Strategy::WriteInto: CommitWriteInto(); break;
+    }
     committed_ = true;
+    Discard(); // closes what is left open; an in-place update's temporary goes
+}
+
+void AtomicFile::CommitReplacement()
+{
+    if (existed_)
+        KeepOwnerAndMode();
+    if (::fsync(fd_) != 0)
+        Fail(errno);
+    {
+        const BlockedSignals blocked; // the file is linked in whole or not at all
+        if (temporary_.empty()) {
+            LinkIn();
+        } else {
+            if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+                Fail(errno);
+            temporary_.clear();
+            CancelRemoveOnSignal(std::exchange(signalSlot_, -1));
+        }
+    }
     FlushFolder(target_);
+}
+
+// Links the finished anonymous file in. A new target takes it directly; an
+// existing one cannot be linked over, so it is linked under a temporary name
+// and renamed over the target.
+void AtomicFile::LinkIn()
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    if (!existed_ && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string temporary = TemporaryName(FolderOf(target_), target_);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            Fail(errno);
+        }
+        if (::rename(temporary.c_str(), target_.c_str()) == 0)
+            return;
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        Fail(error);
+    }
+    Fail(EEXIST);
+}
+
+// Owner and group as far as the process may set them: root keeps both, anyone
+// else at most a group of their own. Changing the owner clears the set-ID
+// bits; they come back only when the file kept both owner and group.
+void AtomicFile::KeepOwnerAndMode()
+{
+    mode_t mode = original_.st_mode & 07777;
+    if (::fchown(fd_, original_.st_uid, original_.st_gid) != 0) {
+        [[maybe_unused]] const int groupKept = ::fchown(fd_, uid_t(-1), original_.st_gid);
+        mode &= ~mode_t(S_ISUID | S_ISGID);
+    }
+    if (::fchmod(fd_, mode) != 0)
+        Fail(errno);
+}
+
+void AtomicFile::CommitInPlace()
+{
+    struct stat written {};
+    if (::fstat(fd_, &written) != 0 || ::fsync(fd_) != 0)
+        Fail(errno);
+    // The blocks of the new size are taken before the file is touched, so a
+    // full disk is found while the old content is still whole.
+    if (written.st_size > 0 && ::fallocate(targetFd_, FALLOC_FL_KEEP_SIZE, 0, written.st_size) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        Fail(errno);
+    {
+        const BlockedSignals blocked; // no Ctrl-C halfway through the copy
+        if (const int error = CopyContent(fd_, targetFd_))
+            Fail(error);
+        if (::ftruncate(targetFd_, written.st_size) != 0)
+            Fail(errno);
+    }
+    if (::fsync(targetFd_) != 0)
+        Fail(errno);
+}
+
+void AtomicFile::CommitWriteInto()
+{
+    if (::close(std::exchange(fd_, -1)) != 0)
+        Fail(errno);
 }

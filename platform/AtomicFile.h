@@ -1,20 +1,81 @@
-// Saving a file without ever leaving it half-written: the bytes go to a
-// temporary file beside the target, and only a complete, flushed file is
-// renamed over it. Until then, and after any failure, the previous target
-// stays whole.
+// Saving a file so that a failure, a full disk or an interrupted program never
+// leaves it half-written, and so that saving never changes what the target is.
+// Every file the programs write goes through here.
+//
+// What the target is decides how it is saved:
+//
+// - A regular file (or a new one) is replaced atomically. The bytes go to a
+//   temporary file in the target's folder; only a complete file, flushed to
+//   disk, takes the target's place by rename(2), and the folder is flushed
+//   after. Until then, and after any failure, the previous file stays whole.
+//   The new file keeps the old one's owner and group as far as the process
+//   may set them (root keeps both; anyone else at most a group of their own)
+//   and its permission bits; set-user and set-group-ID bits are kept only when
+//   owner and group both were, so that a set-ID file never changes hands. A
+//   new file gets 0666 less the umask. Extended attributes and ACLs are not
+//   carried over.
+// - A regular file with other hard links cannot be replaced: rename would
+//   give only this name the new content. It is updated in place instead, and
+//   so that a failed save cannot destroy it, in two steps: the new content is
+//   first written whole to a temporary file and flushed, and the file's blocks
+//   for the new size are reserved (fallocate(2) without changing the size);
+//   only then is the content copied over the original, with the terminating
+//   signals blocked, and the file cut to its new length. A failed write, a
+//   full disk or a signal before the copy leaves the original untouched. What
+//   remains is the copy itself: an I/O error, SIGKILL or a crash during it
+//   leaves the file partly new. Owner, group and permissions are untouched.
+// - Anything else that exists (a FIFO, a character or block device, a pipe
+//   reached through /dev/stdout) is opened and written straight into, as a
+//   shell redirection would, and stays what it is. Bytes written before a
+//   failure have then been delivered. Opening a FIFO waits for a reader.
+// - A symbolic link is followed to the file it names, through any chain of
+//   links; the link stays a link. A link to a file that does not exist yet
+//   (dangling) creates that file.
+//
+// A file that exists and that the user may not write is refused with the
+// system's reason ("Permission denied", "Read-only file system") unless the
+// caller asks to replace it anyway. For anyone but root access(2) decides.
+// Root may write every file, so for root the file's own mode decides: a file
+// whose owner may not write it (0444, say) counts as read-only, as it does for
+// its owner.
+//
+// The temporary file is anonymous wherever the file system allows it
+// (O_TMPFILE): it has no name until it is complete, and a crash, SIGKILL
+// included, leaves nothing behind. It is linked in under a short-lived
+// temporary name and renamed over the target with the terminating signals
+// blocked, since Linux cannot link a file over an existing name; only SIGKILL
+// or a crash between those two calls could leave that complete copy beside the
+// target. Where O_TMPFILE is refused, a named temporary file is used instead:
+// it is removed on every path out of this class, and SIGINT, SIGTERM or SIGHUP
+// remove it before they end the process (SignalCleanup.h). Temporary names are
+// short, so any name the file system takes can be saved.
 #pragma once
 
 #include "platform/Stream.h"
 
 #include <string>
+#include <sys/stat.h>
+
+// What a save does with an existing file that the user may not write.
+enum class ReadOnlyTarget { Refuse, Replace };
+// The temporary file of a replacement: anonymous where the file system allows
+// it, or always named (what is used where it does not; tests ask for it).
+enum class TemporaryFile { Anonymous, Named };
+
+struct AtomicFileOptions {
+    ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse;
+    TemporaryFile temporary = TemporaryFile::Anonymous;
+};
 
 class AtomicFile final : public TStream {
 public:
-    // Creates the temporary file in the target's folder. A target that is a
-    // symbolic link is saved through it, so the link stays a link.
-    // EFCreateError "Cannot create file "target". reason" when the folder refuses.
-    explicit AtomicFile(const std::string& target);
-    // Removes the temporary file unless Commit succeeded.
+    // Looks at the target, refuses it if need be and opens where the bytes go.
+    // EFCreateError "Cannot create file "target". reason" when the target is
+    // refused or the folder or target cannot be opened.
+    explicit AtomicFile(const std::string& target, AtomicFileOptions options = {});
+    // Discards the save unless Commit succeeded: the temporary file is removed
+    // and the target is as it was (bytes written into a FIFO or device stay
+    // delivered).
     ~AtomicFile() override;
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -25,21 +86,38 @@ public:
     std::size_t Write(const void* buffer, std::size_t count) override;
     std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
 
-    // Flushes the bytes to disk, gives the file the target's permissions (or the
-    // usual ones for a new file) and renames it over the target. On failure the
-    // temporary file is removed, the target is untouched, and EWriteError
-    // "Cannot write file "target". reason" is raised.
+    // Completes the save as described above. On failure the save is discarded
+    // and EWriteError "Cannot write file "target". reason" is raised.
     void Commit();
 
+    // The file the save changes: the target with its links followed.
     const std::string& Target() const { return target_; }
 
-private:
-    void Fail(const std::string& reason);
-    void RemoveTemporary();
+protected:
+    std::string WriteErrorMessage() const override;
 
-    std::string target_;
-    std::string temporary_;
-    int fd_ = -1;
-    int writeErrno_ = 0; // errno of the first failed write; 0 while every byte arrived
+private:
+    enum class Strategy { Replace, UpdateInPlace, WriteInto };
+
+    void OpenTemporary(TemporaryFile kind);
+    void CommitReplacement();
+    void CommitInPlace();
+    void CommitWriteInto();
+    void KeepOwnerAndMode();
+    void LinkIn();
+    void Discard();
+    [[noreturn]] void Fail(int error);
+    [[noreturn]] void Fail(const std::string& reason);
+
+    std::string name_;   // as the caller gave it: what messages say
+    std::string target_; // the file itself, links followed
+    Strategy strategy_ = Strategy::Replace;
+    struct stat original_ {}; // the target as it was, when it existed
+    bool existed_ = false;
+    int fd_ = -1;       // where the bytes go: the temporary file, or the target (WriteInto)
+    int targetFd_ = -1; // UpdateInPlace: the target, opened for writing
+    std::string temporary_; // the named temporary file, if one was needed
+    int signalSlot_ = -1;   // its registration for removal on a signal
+    int writeErrno_ = 0;    // errno of the first failed write; 0 while every byte arrived
     bool committed_ = false;
 };

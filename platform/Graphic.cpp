@@ -1,5 +1,6 @@
 #include "platform/Graphic.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 
 #include <algorithm>
@@ -52,10 +53,13 @@ void TGraphic::LoadFromFile(const std::string& fileName)
     LoadFromStream(stream);
 }
 
+// Through AtomicFile, as every file the programs write: a failed save leaves
+// the previous file whole.
 void TGraphic::SaveToFile(const std::string& fileName) const
 {
-    TFileStream stream(fileName, TFileMode::fmCreate);
-    SaveToStream(stream);
+    AtomicFile file(fileName);
+    SaveToStream(file);
+    file.Commit();
 }
 
 namespace {

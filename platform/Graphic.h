@@ -71,7 +71,8 @@ public:
 
     virtual void LoadFromStream(TStream& stream) = 0;
     virtual void SaveToStream(TStream& stream) const = 0;
-    // Open the file as a stream and load from it / create the file and save into it.
+    // Open the file as a stream and load from it / save into it through
+    // AtomicFile, which replaces the file only once the save is complete.
     virtual void LoadFromFile(const std::string& fileName);
     virtual void SaveToFile(const std::string& fileName) const;
     // The clipboard exchange: load from a block of a format, or make a new

@@ -30,29 +30,20 @@ void TStream::ReadBuffer(void* buffer, std::size_t count)
 void TStream::WriteBuffer(const void* buffer, std::size_t count)
 {
     if (count != 0 && Write(buffer, count) != count)
-        throw EWriteError("Stream write error");
+        throw EWriteError(WriteErrorMessage());
 }
 
-TFileStream::TFileStream(const std::string& fileName, TFileMode mode)
+std::string TStream::WriteErrorMessage() const
 {
-    if (mode == TFileMode::fmOpenRead) {
-        fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0)
-            throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-    } else {
-        fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd_ < 0)
-            throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
-    }
+    return "Stream write error";
 }
 
-TFileStream::~TFileStream()
+std::string FileErrorMessage(const char* operation, const std::string& fileName, int error)
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    return std::string("Cannot ") + operation + " file \"" + fileName + "\". " + std::strerror(error);
 }
 
-std::size_t ReadDescriptor(int fd, void* buffer, std::size_t count)
+std::size_t ReadDescriptor(int fd, void* buffer, std::size_t count, const std::string& name)
 {
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
@@ -60,7 +51,9 @@ std::size_t ReadDescriptor(int fd, void* buffer, std::size_t count)
         const ssize_t got = ::read(fd, out + done, count - done);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got < 0)
+            throw EReadError(FileErrorMessage("read", name, errno));
+        if (got == 0)
             break;
         done += std::size_t(got);
     }
@@ -95,20 +88,51 @@ std::int64_t SeekDescriptor(int fd, std::int64_t offset, TSeekOrigin origin)
     return std::int64_t(position);
 }
 
-std::size_t TFileStream::Read(void* buffer, std::size_t count)
+std::size_t THandleStream::Read(void* buffer, std::size_t count)
 {
-    return ReadDescriptor(fd_, buffer, count);
+    return ReadDescriptor(fd_, buffer, count, name_);
 }
 
-std::size_t TFileStream::Write(const void* buffer, std::size_t count)
+std::size_t THandleStream::Write(const void* buffer, std::size_t count)
 {
-    int error = 0;
-    return WriteDescriptor(fd_, buffer, count, error);
+    return WriteDescriptor(fd_, buffer, count, writeError_);
 }
 
-std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin)
+std::int64_t THandleStream::Seek(std::int64_t offset, TSeekOrigin origin)
 {
     return SeekDescriptor(fd_, offset, origin);
+}
+
+std::string THandleStream::WriteErrorMessage() const
+{
+    return FileErrorMessage("write", name_, writeError_ != 0 ? writeError_ : EIO);
+}
+
+namespace {
+
+int OpenFile(const std::string& fileName, TFileMode mode)
+{
+    if (mode == TFileMode::fmOpenRead) {
+        const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw EFOpenError(FileErrorMessage("open", fileName, errno));
+        return fd;
+    }
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw EFCreateError(FileErrorMessage("create", fileName, errno));
+    return fd;
+}
+
+} // namespace
+
+TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : THandleStream(OpenFile(fileName, mode), fileName)
+{
+}
+
+TFileStream::~TFileStream()
+{
+    ::close(Handle());
 }
 
 std::size_t TMemoryStream::Read(void* buffer, std::size_t count)
@@ -142,4 +166,20 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin)
         throw EStreamError("Stream seek error. Negative position");
     position_ = std::size_t(target);
     return target;
+}
+
+void TMemoryStream::LoadFromStream(TStream& source)
+{
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    std::vector<std::uint8_t> bytes;
+    for (;;) {
+        const std::size_t had = bytes.size();
+        bytes.resize(had + kPiece);
+        const std::size_t got = source.Read(bytes.data() + had, kPiece);
+        bytes.resize(had + got);
+        if (got < kPiece)
+            break;
+    }
+    data_ = std::move(bytes);
+    position_ = 0;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 // Bytes of an uncompressed image of the source's width and row count at another
 // depth. A size no DIB can have comes back as kMaxBitsSize + 1, which GetMemory
@@ -44,6 +45,13 @@ inline bool HoldsItsPixels(const TQvDIBInfos& source)
     return size && source.BitsSize >= *size && (*size == 0 || source.Bits != nullptr);
 }
 
+// Refuses such a record before anything is allocated.
+inline void CheckSourcePixels(const TQvDIBInfos& source, std::string_view routine)
+{
+    if (!HoldsItsPixels(source))
+        throw EQvDIBInvalidDIB(std::string(routine) + ": Invalid Pixel Data Size");
+}
+
 // Work memory that a routine owns; a refused allocation raises the framework's
 // out-of-memory exception, as pixel memory does.
 template <class T>
@@ -65,3 +73,41 @@ std::unique_ptr<T[]> UninitialisedWork(std::size_t count)
         throw EOutOfMemory(std::string(kOutOfMemoryMessage));
     }
 }
+
+// A large work table that outlives the call, one per thread and kind. Taking
+// a fresh table of megabytes (clearing it, faulting its pages in) costs more
+// than reducing a small picture. A Zeroed table comes zero-filled: its user
+// sets every entry it changed back to zero and then calls Cleaned(), and a
+// table given back otherwise (an exception on the way) is freed, not kept. An
+// Overwritten table holds whatever its last user left there.
+template <class T, std::size_t Count, TMemoryContent Content>
+class KeptWork {
+public:
+    KeptWork() : table_(Take()) {}
+    ~KeptWork()
+    {
+        if (Content == TMemoryContent::Overwritten || clean_)
+            Kept() = std::move(table_);
+    }
+    KeptWork(const KeptWork&) = delete;
+    KeptWork& operator=(const KeptWork&) = delete;
+
+    T* Get() const { return table_.get(); }
+    void Cleaned() { clean_ = true; }
+
+private:
+    static std::unique_ptr<T[]>& Kept()
+    {
+        thread_local std::unique_ptr<T[]> kept;
+        return kept;
+    }
+    static std::unique_ptr<T[]> Take()
+    {
+        if (std::unique_ptr<T[]>& kept = Kept())
+            return std::move(kept);
+        return Content == TMemoryContent::Zeroed ? ZeroedWork<T>(Count) : UninitialisedWork<T>(Count);
+    }
+
+    std::unique_ptr<T[]> table_;
+    bool clean_ = false;
+};

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -73,11 +74,12 @@ struct Expansion {
         std::memcpy(out + whole * kChunk, table.data() + (in[whole] & keep) * kSlot, bytes);
     }
 
-    static void Run(const TQvDIBInfos& source, TQvDIBInfos& destination, bool useFMO, const char* typeMessage)
+    static void Run(const TQvDIBInfos& source, TQvDIBInfos& destination, bool useFMO, const char* routine)
     {
         const BITMAPINFOHEADER& h = source.Header;
         if (h.biBitCount != SourceBits || h.biCompression != BI_RGB)
-            throw EQvDIBBadDIBType(typeMessage);
+            throw EQvDIBBadDIBType(std::string(routine) + ": Invalid Bitcount & Compression Combination");
+        CheckSourcePixels(source, routine);
 
         // Zero-filled memory: the padding at the end of every row is 0.
         PixelBuffer memory(ConvertedImageSize(source, DestinationBits), useFMO);
@@ -96,36 +98,30 @@ struct Expansion {
 
 void Convert1BitRGBTo4BitRGB(const TQvDIBInfos& source, TQvDIBInfos& destination, bool useFMO)
 {
-    Expansion<1, 4>::Run(source, destination, useFMO,
-                         "Convert1BitRGBTo4BitRGB: Invalid Bitcount & Compression Combination");
+    Expansion<1, 4>::Run(source, destination, useFMO, "Convert1BitRGBTo4BitRGB");
 }
 
 void Convert1BitRGBTo8BitRGB(const TQvDIBInfos& source, TQvDIBInfos& destination, bool useFMO)
 {
-    Expansion<1, 8>::Run(source, destination, useFMO,
-                         "Convert1BitRGBTo8BitRGB: Invalid Bitcount & Compression Combination");
+    Expansion<1, 8>::Run(source, destination, useFMO, "Convert1BitRGBTo8BitRGB");
 }
 
 void Convert4BitRGBTo8BitRGB(const TQvDIBInfos& source, TQvDIBInfos& destination, bool useFMO)
 {
-    Expansion<4, 8>::Run(source, destination, useFMO,
-                         "Convert4BitRGBTo8BitRGB: Invalid Bitcount & Compression Combination");
+    Expansion<4, 8>::Run(source, destination, useFMO, "Convert4BitRGBTo8BitRGB");
 }
 
 void Convert1BitRGBToTrueColor(const TQvDIBInfos& source, TQvDIBInfos& destination, bool useFMO)
 {
-    Expansion<1, 24>::Run(source, destination, useFMO,
-                          "Convert1BitRGBToTrueColor: Invalid Bitcount & Compression Combination");
+    Expansion<1, 24>::Run(source, destination, useFMO, "Convert1BitRGBToTrueColor");
 }
 
 void Convert4BitRGBToTrueColor(const TQvDIBInfos& source, TQvDIBInfos& destination, bool useFMO)
 {
-    Expansion<4, 24>::Run(source, destination, useFMO,
-                          "Convert4BitRGBToTrueColor: Invalid Bitcount & Compression Combination");
+    Expansion<4, 24>::Run(source, destination, useFMO, "Convert4BitRGBToTrueColor");
 }
 
 void Convert8BitRGBToTrueColor(const TQvDIBInfos& source, TQvDIBInfos& destination, bool useFMO)
 {
-    Expansion<8, 24>::Run(source, destination, useFMO,
-                          "Convert8BitRGBToTrueColor: Invalid Bitcount & Compression Combination");
+    Expansion<8, 24>::Run(source, destination, useFMO, "Convert8BitRGBToTrueColor");
 }

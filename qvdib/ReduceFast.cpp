@@ -6,6 +6,8 @@
 #include "qvdib/VarianceSplit.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <memory>
 #include <span>
 #include <string>
@@ -134,7 +136,7 @@ public:
     // at most kMaxBitsSize bytes and a row of w pixels at least 3w bytes (4 for
     // w = 1), so a copy counts at most 2^29 pixels and a blue or red sum stays
     // below 7 x 2^29 < 2^32.
-    explicit CellHistogram(const BITMAPINFOHEADER& header) : counts_(ZeroedWork<CellCounts>(kCellCount * kCopies))
+    explicit CellHistogram(const BITMAPINFOHEADER& header)
     {
         const std::int64_t perCopy = (std::int64_t{header.biWidth} + 1) / 2 * DIBRows(header);
         QvAssert(perCopy <= std::int64_t{1} << 29, "CellHistogram: Too Many Pixels");
@@ -143,16 +145,23 @@ public:
     void AddRun(const std::uint8_t* p, std::int64_t n);
 
     // Writes one weighted colour per used cell, in cell order, with the
-    // truncated mean of its pixels; returns how many.
-    std::size_t MakeColors(TWeightedColor* entries) const;
+    // truncated mean of its pixels; returns how many. The counts are cleared
+    // on the way, so that the table can serve the next reduction. source is
+    // the picture that was counted.
+    std::size_t TakeColors(const TQvDIBInfos& source, TWeightedColor* entries);
 
 private:
-    std::unique_ptr<CellCounts[]> counts_;
+    std::size_t TakeEveryCell(TWeightedColor* entries);
+    std::size_t TakeCellsOfPixels(const TQvDIBInfos& source, TWeightedColor* entries);
+    // Appends the colour of a used cell and clears its counts.
+    void TakeCell(std::uint32_t cell, TWeightedColor* entries, std::size_t& used);
+
+    KeptWork<CellCounts, kCellCount * kCopies, TMemoryContent::Zeroed> counts_;
 };
 
 void CellHistogram::AddRun(const std::uint8_t* p, std::int64_t n)
 {
-    CellCounts* counts = counts_.get(); // kept in a register, not reloaded per pixel
+    CellCounts* counts = counts_.Get(); // kept in a register, not reloaded per pixel
     std::int64_t i = 0;
 #if defined(__SSE2__)
     for (; i + 6 <= n; i += 4) { // the load stays inside the run, as in ReadRun
@@ -189,26 +198,58 @@ TWeightedColor CellColor(std::uint32_t cell, const CellSums& sums)
                           static_cast<std::int32_t>(sums.count), static_cast<std::int32_t>(cell)};
 }
 
-std::size_t CellHistogram::MakeColors(TWeightedColor* entries) const
+void CellHistogram::TakeCell(std::uint32_t cell, TWeightedColor* entries, std::size_t& used)
+{
+    CellCounts* copies = counts_.Get() + cell * kCopies;
+    CellSums sums;
+    for (std::uint32_t copy = 0; copy < kCopies; ++copy) {
+        sums.red += copies[copy].red;
+        sums.green += copies[copy].green;
+        sums.blue += copies[copy].blue;
+        sums.count += copies[copy].count;
+    }
+    if (sums.count == 0)
+        return;
+    entries[used++] = CellColor(cell, sums);
+    std::fill_n(copies, kCopies, CellCounts{});
+}
+
+std::size_t CellHistogram::TakeEveryCell(TWeightedColor* entries)
 {
     std::size_t used = 0;
-    for (std::uint32_t cell = 0; cell < kCellCount; ++cell) {
-        CellSums sums;
-        for (std::uint32_t copy = 0; copy < kCopies; ++copy) {
-            const CellCounts& counts = counts_[cell * kCopies + copy];
-            sums.red += counts.red;
-            sums.green += counts.green;
-            sums.blue += counts.blue;
-            sums.count += counts.count;
-        }
-        if (sums.count > 0)
-            entries[used++] = CellColor(cell, sums);
-    }
+    for (std::uint32_t cell = 0; cell < kCellCount; ++cell)
+        TakeCell(cell, entries, used);
+    return used;
+}
+
+// A small picture uses few cells: they are found from its pixels, in a bit
+// set that gives them back in cell order, instead of testing all 65,536.
+std::size_t CellHistogram::TakeCellsOfPixels(const TQvDIBInfos& source, TWeightedColor* entries)
+{
+    std::array<std::uint64_t, kCellCount / 64> cellsOfPixels{};
+    ForEachRun(source, [&cellsOfPixels](std::int64_t, std::int64_t, const std::uint8_t* p, std::int64_t n) {
+        std::uint32_t cells[kRun];
+        ReadRun<1>(p, n, cells);
+        for (std::int64_t i = 0; i < n; ++i)
+            cellsOfPixels[cells[i] / 64] |= std::uint64_t{1} << (cells[i] % 64);
+    });
+    std::size_t used = 0;
+    for (std::uint32_t word = 0; word < cellsOfPixels.size(); ++word)
+        for (std::uint64_t bits = cellsOfPixels[word]; bits != 0; bits &= bits - 1)
+            TakeCell(word * 64 + static_cast<std::uint32_t>(std::countr_zero(bits)), entries, used);
+    return used;
+}
+
+std::size_t CellHistogram::TakeColors(const TQvDIBInfos& source, TWeightedColor* entries)
+{
+    const bool fewPixels = std::int64_t{source.Header.biWidth} * DIBRows(source.Header) < std::int64_t{kCellCount} / 4;
+    const std::size_t used = fewPixels ? TakeCellsOfPixels(source, entries) : TakeEveryCell(entries);
+    counts_.Cleaned();
     return used;
 }
 
 // Histogram, split and the cell -> palette index table. Cells without pixels
-// keep index 0; no pixel looks them up.
+// are left as they are; no pixel looks them up.
 void MakeTrueColorIndexTable(const TQvDIBInfos& source, SplitPalette& palette, std::uint8_t* indexTable)
 {
     CellHistogram histogram(source.Header);
@@ -216,8 +257,8 @@ void MakeTrueColorIndexTable(const TQvDIBInfos& source, SplitPalette& palette, s
         histogram.AddRun(p, n);
     });
     // Only the used front of the entries is ever written, and so touched.
-    const auto entries = UninitialisedWork<TWeightedColor>(kCellCount);
-    const std::span<TWeightedColor> colors(entries.get(), histogram.MakeColors(entries.get()));
+    const KeptWork<TWeightedColor, kCellCount, TMemoryContent::Overwritten> entries;
+    const std::span<TWeightedColor> colors(entries.Get(), histogram.TakeColors(source, entries.Get()));
     DivideWeightedColors(colors, palette);
     for (const TWeightedColor& e : colors)
         indexTable[e.Key] = static_cast<std::uint8_t>(e.Count);
@@ -256,9 +297,10 @@ void ConvertTrueColorLow(const TQvDIBInfos& source, TQvDIBInfos& destination, bo
     PixelBuffer memory(ConvertedImageSize(source, bitCount), useFMO);
     const int maxDepth = bitCount; // 2^depth leaves: 256 entries for 8 bits, 16 for 4
     SplitPalette palette(progress, maxDepth);
-    const auto indexTable = ZeroedWork<std::uint8_t>(kCellCount);
-    MakeTrueColorIndexTable(source, palette, indexTable.get());
-    WriteIndices(source, indexTable.get(), memory.Bits(), bitCount);
+    // Only the cells of the source's pixels are set, and only they are looked up.
+    const KeptWork<std::uint8_t, kCellCount, TMemoryContent::Overwritten> indexTable;
+    MakeTrueColorIndexTable(source, palette, indexTable.Get());
+    WriteIndices(source, indexTable.Get(), memory.Bits(), bitCount);
     FinishConversion(source, destination, memory, bitCount);
     palette.CopyInto(destination);
 }

@@ -1,6 +1,5 @@
-// What the colour reductions share beyond the split itself: the refusal of a
-// source that does not hold the pixels its header describes, and
-// writing one palette index per pixel into 8- or 4-bit rows.
+// What the colour reductions share beyond the split itself: writing one
+// palette index per pixel into 8- or 4-bit rows.
 #pragma once
 
 #include "qvdib/ConversionFrame.h"
@@ -10,14 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-// A record whose pixel block is shorter than its width, height and depth need
-// would be read past its end; it is refused before anything is allocated.
-inline void CheckSourcePixels(const TQvDIBInfos& source, std::string_view routine)
-{
-    if (!HoldsItsPixels(source))
-        throw EQvDIBInvalidDIB(std::string(routine) + ": Invalid Pixel Data Size");
-}
 
 // Fills uncompressed 8- or 4-bit rows (bits, zero-filled, of the source's
 // geometry) row by row in storage order; indexOf(sourceRow, x) is the palette

@@ -9,6 +9,8 @@ packages=(
   clang libclang-rt-14-dev
   python3-pil imagemagick
   mate-backgrounds
+  qt6-base-dev libsimpleini-dev fonts-ipafont-gothic
+  xvfb xauth xdotool
 )
 
 missing=()

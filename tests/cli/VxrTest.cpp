@@ -1,7 +1,7 @@
 // The vxr command, end to end: the built program run as a user would run it.
+#include "support/RunVxr.h"
 #include "qvdib/BmpFile.h"
 #include "qvdib/QvDIB.h"
-#include "support/RunVxr.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 TEST(MemoryStream, ShortReadRaisesReadErrorAndWritesGrowAtThePosition)
@@ -30,9 +32,41 @@ TEST(FileStream, OpenAndCreateFailuresNameTheFile)
                          "Cannot create file \"/nonexistent/x.bmp\". No such file or directory");
 }
 
-TEST(FileStream, WriteToAFullDeviceRaisesWriteError)
+// A file that fails to read or write says which file and why, not only that a
+// stream failed; running out of file is still the plain read error.
+TEST(FileStream, ReadAndWriteFailuresNameTheFileAndTheReason)
 {
     TFileStream full("/dev/full", TFileMode::fmCreate);
     const std::uint8_t byte = 0;
-    EXPECT_THROW_MESSAGE(full.WriteBuffer(&byte, 1), EWriteError, "Stream write error");
+    EXPECT_THROW_MESSAGE(full.WriteBuffer(&byte, 1), EWriteError,
+                         "Cannot write file \"/dev/full\". No space left on device");
+
+    TFileStream folder("/", TFileMode::fmOpenRead);
+    std::uint8_t out[4];
+    EXPECT_THROW_MESSAGE(folder.ReadBuffer(out, sizeof out), EReadError, "Cannot read file \"/\". Is a directory");
+
+    TFileStream empty("/dev/null", TFileMode::fmOpenRead);
+    EXPECT_THROW_MESSAGE(empty.ReadBuffer(out, sizeof out), EReadError, "Stream read error");
+}
+
+// Standard input and pipes can neither seek nor say their size: they are read
+// to their end in pieces.
+TEST(MemoryStream, LoadsAPipeToItsEnd)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::vector<std::uint8_t> sent(3 << 20);
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        sent[i] = std::uint8_t(i * 7 + i / 4099);
+    std::thread writer([&] {
+        THandleStream(ends[1], "pipe").WriteBuffer(sent.data(), sent.size());
+        ::close(ends[1]);
+    });
+    TMemoryStream stream;
+    THandleStream in(ends[0], "pipe");
+    stream.LoadFromStream(in);
+    writer.join();
+    ::close(ends[0]);
+    EXPECT_EQ(stream.Bytes(), sent);
+    EXPECT_EQ(stream.Position(), 0);
 }

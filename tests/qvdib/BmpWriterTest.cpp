@@ -1,6 +1,8 @@
 #include "qvdib/BmpFile.h"
 #include "qvdib/QvDIB.h"
 #include "support/ExpectThrow.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
 #include "support/TestDIB.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +131,28 @@ TEST(BmpWriter, RleFileWithFullHeaderIsWrittenBackByteForByte)
     EXPECT_EQ(Save(dib), Rle8File());
 }
 
+// The reader keeps 1- to 24-bit pixels with any compression value as they are,
+// bit-field masks included (they stay in front of the colour table); the
+// writer must give them back where the reader looks for them.
+TEST(BmpWriter, BitFieldFilesOfPaletteAndTrueColourDepthsAreWrittenBackByteForByte)
+{
+    for (const int bitCount : {1, 8, 24}) {
+        BmpFile f;
+        f.width = 3;
+        f.height = 2;
+        f.bitCount = std::uint16_t(bitCount);
+        f.compression = BI_BITFIELDS;
+        f.xPelsPerMeter = f.yPelsPerMeter = 3780;
+        f.clrUsed = std::uint32_t(GetNumColors(bitCount));
+        f.masks = {0xFF0000, 0xFF00, 0xFF};
+        f.table = TableBytes(f.clrUsed);
+        f.pixels = Sequence(std::size_t(2 * DIBStride(bitCount, 3)));
+        TQvDIB dib;
+        Load(dib, f.Bytes());
+        EXPECT_EQ(Save(dib), f.Bytes()) << bitCount << " bits";
+    }
+}
+
 TEST(BmpWriter, WritesAtTheStreamPositionWithoutSeeking)
 {
     TQvDIB dib;
@@ -174,6 +198,23 @@ TEST(BmpWriter, StreamThatTakesFewerBytesRaisesTheWriteError)
         FullStream stream(capacity);
         EXPECT_THROW_MESSAGE(dib.SaveToStream(stream), EWriteError, "Stream write error");
     }
+}
+
+// SaveToFile goes through AtomicFile: a save that cannot be completed names the
+// file and the reason and leaves the previous file as it was.
+TEST(BmpWriter, SaveToFileThatFailsLeavesThePreviousFileWhole)
+{
+    TempFolder folder;
+    const std::string path = folder / "a.bmp";
+    const Bytes previous = {'o', 'l', 'd'};
+    WriteWholeFile(path, previous);
+    TQvDIB dib; // 1082 bytes
+    {
+        FileSizeLimit limit(1000);
+        EXPECT_THROW_MESSAGE(dib.SaveToFile(path), EWriteError, "Cannot write file \"" + path + "\". File too large");
+    }
+    EXPECT_EQ(ReadWholeFile(path), previous);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.bmp"});
 }
 
 TEST(BmpWriter, SavingASharedImageNeitherUnsharesNorNotifies)

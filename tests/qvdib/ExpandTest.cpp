@@ -142,6 +142,21 @@ TEST(Expand, RefusesCompressedOrOtherDepthSources)
     }
 }
 
+// A record whose pixel block is shorter than its rows would be read past its
+// end; it is refused before anything is allocated.
+TEST(Expand, RefusesAPixelBlockShorterThanTheHeaderSays)
+{
+    for (const Routine& r : kRoutines) {
+        OwnedDIBInfos source(false);
+        MakeTestDIB(source, r.from, 9, 3);
+        source->BitsSize -= 1;
+        TQvDIBInfos destination{};
+        EXPECT_THROW_MESSAGE(r.expand(source.Get(), destination, false), EQvDIBInvalidDIB,
+                             std::string(r.name) + ": Invalid Pixel Data Size");
+        EXPECT_EQ(destination.Bits, nullptr);
+    }
+}
+
 // Every route to a depth gives the same picture: widening the indices first and
 // looking up colours afterwards equals looking them up directly.
 TEST(Expand, ChainedExpansionsAgreeWithDirectOnes)

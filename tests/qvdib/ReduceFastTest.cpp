@@ -40,7 +40,9 @@ std::vector<Rgb> Repeated(const std::vector<Rgb>& pattern, std::size_t times)
 
 // Colours of one cell become one entry, the truncated (not rounded) mean:
 // 14 / 3 gives 4, 3 / 2 gives 1. The sums stay exact when one cell holds tens
-// of thousands of pixels.
+// of thousands of pixels. The histogram table is kept from one reduction to
+// the next, so each case also shows that the one before left it clean, both
+// after a large picture and after small ones.
 TEST(ReduceFast, ColoursOfOneCellMergeIntoTheirTruncatedMean)
 {
     struct Case {
@@ -48,6 +50,7 @@ TEST(ReduceFast, ColoursOfOneCellMergeIntoTheirTruncatedMean)
         Rgb entry;
     };
     const Case cases[] = {
+        {Repeated({{7, 3, 7}, {7, 3, 7}, {0, 0, 0}}, 10001), {4, 2, 4}},
         {{{0, 0, 0}, {7, 3, 7}}, {3, 1, 3}},
         {{{0, 0, 0}, {7, 3, 7}, {7, 3, 7}}, {4, 2, 4}},
         {{{8, 4, 8}, {8, 5, 15}}, {8, 4, 11}},

@@ -21,7 +21,8 @@ inline std::string Text(const std::string& path)
     return {bytes.begin(), bytes.end()};
 }
 
-// Runs vxr with the arguments (already quoted for the shell) inside folder.
+// Runs vxr with the arguments (already quoted for the shell, redirections of
+// standard input allowed) inside folder.
 inline Outcome Vxr(const TempFolder& folder, const std::string& arguments)
 {
     const std::string command = "cd '" + folder.Path().string() + "' && '" VXR_PATH "' " + arguments +

@@ -1,0 +1,42 @@
+#include "app/MessageBoxes.h"
+
+#include <QMessageBox>
+
+namespace {
+
+// The texts break lines with CR LF (and one with LF CR); a box breaks on LF alone.
+QString BoxText(const std::string& text)
+{
+    QString result = QString::fromStdString(text);
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    result.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return result;
+}
+
+int Run(QWidget* parent, QMessageBox::Icon icon, const QString& title, const std::string& text,
+        QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title, BoxText(text), buttons, parent);
+    box.setObjectName(icon == QMessageBox::Warning ? QStringLiteral("warningBox") : QStringLiteral("errorBox"));
+    return box.exec();
+}
+
+} // namespace
+
+bool ShowWarningBox(QWidget* parent, const std::string& text)
+{
+    const int answer = Run(parent, QMessageBox::Warning, QObject::tr("Warning"), text,
+                           QMessageBox::Ok | QMessageBox::Cancel);
+    return answer == QMessageBox::Ok;
+}
+
+void ShowErrorBox(QWidget* parent, const std::string& text)
+{
+    Run(parent, QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok);
+}
+
+void ShowExceptionBox(QWidget* parent, const std::string& message)
+{
+    Run(parent, QMessageBox::Critical, QStringLiteral("VXR - UNIT/WLDFACE"), message, QMessageBox::Ok);
+}

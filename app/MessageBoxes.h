@@ -1,0 +1,14 @@
+// The program's modal boxes.
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+// Warning icon, OK and Cancel; true for OK.
+bool ShowWarningBox(QWidget* parent, const std::string& text);
+// Error icon and OK.
+void ShowErrorBox(QWidget* parent, const std::string& text);
+// What the toolkit shows for an error that ended a command: its message in an
+// error box titled with the application's title.
+void ShowExceptionBox(QWidget* parent, const std::string& message);

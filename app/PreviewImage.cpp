@@ -1,0 +1,42 @@
+#include "app/PreviewImage.h"
+
+#include "app/PictureRendering.h"
+#include "qvdib/QvDIB.h"
+
+#include <QPainter>
+
+TPreviewImage::TPreviewImage(QWidget* parent) : QWidget(parent) {}
+
+TPreviewImage::~TPreviewImage() = default;
+
+void TPreviewImage::SetPicture(const TQvDIB& picture)
+{
+    if (picture_ == nullptr)
+        picture_ = std::make_unique<TQvDIB>();
+    picture_->Assign(&picture);
+    stale_ = true;
+    update();
+}
+
+void TPreviewImage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    stale_ = true;
+}
+
+void TPreviewImage::Render()
+{
+    shown_ = RenderPicture(*picture_, size());
+    stale_ = false;
+    ++drawCount_;
+}
+
+void TPreviewImage::paintEvent(QPaintEvent*)
+{
+    if (picture_ == nullptr || width() <= 0 || height() <= 0)
+        return;
+    if (stale_)
+        Render();
+    QPainter painter(this);
+    painter.drawImage(0, 0, shown_);
+}

@@ -1,0 +1,155 @@
+// The main window: two pages, UNIT.BIN and WLDFACE.BIN, a menu and a status
+// bar. It holds no editing logic: each command calls one editor operation, and
+// the editors report back through the window port that this class implements.
+#pragma once
+
+#include "app/RecentFiles.h"
+#include "editors/AppliStatus.h"
+#include "editors/WindowPort.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class TEditors;
+class TPaletteThumbnails;
+class TPreviewImage;
+
+namespace Ui {
+class TfrmMain;
+}
+
+// Where the program finds its settings: the executable's folder, unless it
+// cannot be written.
+struct TStartup {
+    std::string ExecutableFolder;
+    static TStartup FromApplication();
+};
+
+class TfrmMain final : public QMainWindow, public WindowPort {
+    Q_OBJECT
+public:
+    // Builds the controls in their initial states, then runs FormCreate.
+    explicit TfrmMain(const TStartup& startup, QWidget* parent = nullptr);
+    // Runs FormDestroy.
+    ~TfrmMain() override;
+
+    TEditors& Editors() { return *editors_; }
+    const TAppliStatus& Status() const { return status_; }
+    std::string StatusText() const;
+
+    // The window port.
+    bool ShowWarning(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    void SetStatusText(const std::string& text) override;
+    int PageMarker(TPage page) const override;
+    void SetPageMarker(TPage page, int marker) override;
+    void SetFileNameLabel(TPage page, const std::string& path) override;
+    void BringPageToFront(TPage page) override;
+    void EnableControl(TPage page, TPageControl control, bool enabled) override;
+    void EnableRadioItem(TPage page, int item, bool enabled) override;
+    int ChosenRadioItem(TPage page) const override;
+    void ChooseRadioItem(TPage page, int item) override;
+    void SetComboItems(TPage page, const std::vector<std::string>& items) override;
+    int ChosenComboItem(TPage page) const override;
+    void ChooseComboItem(TPage page, int index) override;
+    void FocusCombo(TPage page) override;
+    void SetPreviewPicture(TPage page, const TQvDIB& picture) override;
+    void SetPreviewBounds(TPage page, int left, int top, int width, int height) override;
+    TFileDialogSettings& Dialog(TFileDialog dialog) override;
+    bool ExecuteDialog(TFileDialog dialog) override;
+    void SetRoundingReport(const std::string& text) override;
+    void SetPaletteThumbnails(TPage page, const std::vector<const TQvDIB*>& pictures, int chosen) override;
+    void SetUndoState(TPage page, bool canUndo, bool canRedo) override;
+
+    std::string RoundingReport() const;
+    const TRecentFiles& RecentFiles() const { return recent_; }
+    // Opens or imports files as if they were dropped on the window: game files
+    // open on their page, .bmp and .pal files import into the page in front.
+    void DropFiles(const std::vector<std::string>& paths);
+
+    // Runs one command the way the toolkit's default handler would: an error
+    // ends the command where it occurred and its message is shown in an error
+    // box; the window stays usable. Nothing escapes into the event loop.
+    void RunCommand(const std::function<void()>& command);
+
+public slots:
+    void actUNIT_OpenFileExecute();
+    void actWLDF_OpenFileExecute();
+    void actUNIT_NoChangeExecute();
+    void actWLDF_NoChangeExecute();
+    void actUNIT_SelectBmpExecute();
+    void actWLDF_SelectBmpExecute();
+    void btnUNIT_SaveBmpClick();
+    void btnUNIT_SavePalClick();
+    void btnUNIT_LoadBmpClick();
+    void btnUNIT_LoadPalClick();
+    void btnUNIT_SaveClick();
+    void btnWLDF_SaveBmpClick();
+    void btnWLDF_SavePalClick();
+    void btnWLDF_LoadBmpClick();
+    void btnWLDF_LoadPalClick();
+    void btnWLDF_SaveClick();
+    void btnWLDF_SaveW4Click();
+    void pgcMChange(int index);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // The controls of one page, as the port addresses them.
+    struct PageControls {
+        QWidget* tab = nullptr;
+        QLabel* fileName = nullptr;
+        QComboBox* combo = nullptr;
+        QButtonGroup* palettes = nullptr;
+        std::array<QRadioButton*, 3> paletteItems{};
+        TPreviewImage* preview = nullptr;
+        TPaletteThumbnails* thumbnails = nullptr;
+        bool canUndo = false;
+        bool canRedo = false;
+        std::map<TPageControl, QWidget*> controls;
+        int marker = kMarkerNoFile;
+        std::string path; // the open file, empty before the first open
+    };
+
+    void FitToClientArea();
+    void CollectControls();
+    void ConnectCommands();
+    void FormCreate(const TStartup& startup);
+    void FormDestroy();
+    // The caption names the open file of the page in front, with a "*" while
+    // it has unsaved changes: "UNIT.BIN* - VXR UNIT/WLDFACE".
+    void UpdateTitle();
+    // The Edit menu and Ctrl+S act on the page in front.
+    void UpdateFrontPageActions();
+    void ConnectFrontPageCommands();
+    void RebuildRecentMenu();
+    void OpenNamedFile(const std::string& path);
+    void CopyPicture();
+    void PastePicture();
+    void DropFile(const std::string& path);
+    TPage FrontPage() const;
+    PageControls& Controls(TPage page);
+    const PageControls& Controls(TPage page) const;
+
+    std::unique_ptr<Ui::TfrmMain> ui_;
+    QLabel* statusPanel_ = nullptr;
+    QLabel* roundingPanel_ = nullptr;
+    TRecentFiles recent_;
+    std::array<PageControls, 2> pages_;
+    std::map<TFileDialog, TFileDialogSettings> dialogs_;
+    TAppliStatus status_;
+    std::unique_ptr<TEditors> editors_;
+    bool bringingToFront_ = false;
+};

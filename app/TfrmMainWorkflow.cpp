@@ -1,0 +1,131 @@
+// TfrmMain's commands beyond the pages' own buttons: the Edit menu, Ctrl+S,
+// recent files, files dropped on the window and the row of palette pictures.
+// Each runs an editor operation on the page in front through RunCommand.
+#include "app/TfrmMain.h"
+
+#include "app/PaletteThumbnails.h"
+#include "editors/BinLayout.h"
+#include "editors/Editors.h"
+#include "platform/Stream.h"
+#include "ui_frmMain.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QUrl>
+
+namespace {
+
+bool HasExtension(const std::string& path, const char* extension)
+{
+    return QFileInfo(QString::fromStdString(path)).suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) ==
+           0;
+}
+
+std::vector<std::string> LocalFiles(const QMimeData* data)
+{
+    std::vector<std::string> paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths.push_back(url.toLocalFile().toStdString());
+    }
+    return paths;
+}
+
+} // namespace
+
+void TfrmMain::ConnectFrontPageCommands()
+{
+    Ui::TfrmMain& u = *ui_;
+    connect(u.actSaveFile, &QAction::triggered, this, [this] { RunCommand([this] { editors_->SaveFile(FrontPage()); }); });
+    connect(u.actExit, &QAction::triggered, this, &QWidget::close);
+    connect(u.actUndo, &QAction::triggered, this, [this] { RunCommand([this] { editors_->Undo(FrontPage()); }); });
+    connect(u.actRedo, &QAction::triggered, this, [this] { RunCommand([this] { editors_->Redo(FrontPage()); }); });
+    connect(u.actLoadBmpMatched, &QAction::triggered, this,
+            [this] { RunCommand([this] { editors_->LoadBmpMatched(FrontPage()); }); });
+    connect(u.actCopyPicture, &QAction::triggered, this, [this] { RunCommand([this] { CopyPicture(); }); });
+    connect(u.actPastePicture, &QAction::triggered, this, [this] { RunCommand([this] { PastePicture(); }); });
+    // A click on a palette's picture is a click on its radio item, which runs
+    // the preview refresh as the user's own choice.
+    for (TPage page : {TPage::UNIT, TPage::WLDF}) {
+        connect(Controls(page).thumbnails, &TPaletteThumbnails::PaletteClicked, this, [this, page](int slot) {
+            QRadioButton* item = Controls(page).paletteItems[std::size_t(slot)];
+            if (item->isEnabled() && !item->isChecked())
+                item->click();
+        });
+    }
+}
+
+void TfrmMain::UpdateFrontPageActions()
+{
+    const PageControls& front = Controls(FrontPage());
+    const bool open = front.marker != kMarkerNoFile;
+    Ui::TfrmMain& u = *ui_;
+    u.actUndo->setEnabled(front.canUndo);
+    u.actRedo->setEnabled(front.canRedo);
+    for (QAction* action : {u.actSaveFile, u.actCopyPicture, u.actPastePicture, u.actLoadBmpMatched})
+        action->setEnabled(open);
+}
+
+void TfrmMain::RebuildRecentMenu()
+{
+    QMenu* menu = ui_->mnuRecent;
+    menu->clear();
+    int number = 1;
+    for (const std::string& path : recent_.Paths()) {
+        const QString text = QStringLiteral("&%1 %2").arg(number++).arg(QString::fromStdString(path));
+        menu->addAction(text, this, [this, path] { RunCommand([this, path] { OpenNamedFile(path); }); });
+    }
+    if (!recent_.Paths().empty()) {
+        menu->addSeparator();
+        menu->addAction(tr("&Clear list"), this, [this] {
+            recent_.Clear();
+            RebuildRecentMenu();
+        });
+    }
+    menu->setEnabled(!recent_.Paths().empty());
+}
+
+// A game file opens on the page its size names; a file of any other size is
+// offered to the page in front, which refuses it with its usual box.
+void TfrmMain::OpenNamedFile(const std::string& path)
+{
+    const std::int64_t size = TFileStream(path, TFileMode::fmOpenRead).Size();
+    const TBinLayout* layout = LayoutForFileSize(size);
+    editors_->OpenFile(layout != nullptr ? layout->Page : FrontPage(), path);
+}
+
+void TfrmMain::DropFile(const std::string& path)
+{
+    if (HasExtension(path, "bmp"))
+        editors_->LoadBmp(FrontPage(), path);
+    else if (HasExtension(path, "pal"))
+        editors_->LoadPal(FrontPage(), path);
+    else
+        OpenNamedFile(path);
+}
+
+void TfrmMain::DropFiles(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths)
+        RunCommand([this, &path] { DropFile(path); });
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!LocalFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event)
+{
+    const std::vector<std::string> paths = LocalFiles(event->mimeData());
+    if (paths.empty())
+        return;
+    event->acceptProposedAction();
+    DropFiles(paths);
+}

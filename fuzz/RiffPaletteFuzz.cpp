@@ -1,0 +1,94 @@
+// Untrusted palette files through the RIFF palette reader. A file is either
+// taken, and then the first 16 colours are the file's entries and nothing was
+// shown, or refused with exactly one error box and the colours left as they
+// were. Anything else escaping is a finding.
+#include "editors/RiffPalette.h"
+#include "editors/WindowPort.h"
+#include "qvdib/QvDIB.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// Counts the error boxes; the reader uses nothing else of the window.
+class CountingPort : public WindowPort {
+public:
+    bool ShowWarning(const std::string&) override { std::abort(); }
+    void ShowError(const std::string&) override { ++errors; }
+    void SetStatusText(const std::string&) override { std::abort(); }
+    int PageMarker(TPage) const override { std::abort(); }
+    void SetPageMarker(TPage, int) override { std::abort(); }
+    void SetFileNameLabel(TPage, const std::string&) override { std::abort(); }
+    void BringPageToFront(TPage) override { std::abort(); }
+    void EnableControl(TPage, TPageControl, bool) override { std::abort(); }
+    void EnableRadioItem(TPage, int, bool) override { std::abort(); }
+    int ChosenRadioItem(TPage) const override { std::abort(); }
+    void ChooseRadioItem(TPage, int) override { std::abort(); }
+    void SetComboItems(TPage, const std::vector<std::string>&) override { std::abort(); }
+    int ChosenComboItem(TPage) const override { std::abort(); }
+    void ChooseComboItem(TPage, int) override { std::abort(); }
+    void FocusCombo(TPage) override { std::abort(); }
+    void SetPreviewPicture(TPage, const TQvDIB&) override { std::abort(); }
+    void SetPreviewBounds(TPage, int, int, int, int) override { std::abort(); }
+    TFileDialogSettings& Dialog(TFileDialog) override { std::abort(); }
+    bool ExecuteDialog(TFileDialog) override { std::abort(); }
+
+    int errors = 0;
+};
+
+// One in-memory file for every input, named through /proc so that the reader
+// opens it by name as it opens the user's file.
+class MemoryFile {
+public:
+    MemoryFile() : fd_(::memfd_create("palette", MFD_CLOEXEC)), name_("/proc/self/fd/" + std::to_string(fd_)) {}
+    ~MemoryFile() { ::close(fd_); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    const std::string& Hold(const std::uint8_t* data, std::size_t size)
+    {
+        Require(::ftruncate(fd_, 0) == 0 && ::pwrite(fd_, data, size, 0) == ssize_t(size));
+        return name_;
+    }
+
+private:
+    int fd_;
+    std::string name_;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > 1024) // the reader looks at the first 88 bytes only
+        return 0;
+    static MemoryFile file;
+    const std::string& name = file.Hold(data, size);
+    TQvDIB dib;
+    dib.SetBitCount(4);
+    for (int i = 0; i < 16; ++i)
+        dib.SetColors(i, RGB(std::uint8_t(i), 0x5A, std::uint8_t(255 - i)));
+    CountingPort port;
+    if (ReadRiffPalette(port, dib, name) != 0) {
+        Require(port.errors == 1);
+        for (int i = 0; i < 16; ++i)
+            Require(dib.GetColors(i) == RGB(std::uint8_t(i), 0x5A, std::uint8_t(255 - i)));
+        return 0;
+    }
+    Require(port.errors == 0 && size >= kRiffPaletteFileSize);
+    for (int i = 0; i < 16; ++i) {
+        const std::uint8_t* entry = data + 24 + 4 * i;
+        Require(dib.GetColors(i) == RGB(entry[0], entry[1], entry[2]));
+    }
+    return 0;
+}

@@ -1,0 +1,251 @@
+// The workflow beyond the original in the real window: undo and redo, the
+// desktop clipboard, dropped files, recent files, the row of palette pictures,
+// Ctrl+S and the rounding report.
+#include "ModalScript.h"
+#include "app/ClipboardBridge.h"
+#include "app/PaletteThumbnails.h"
+#include "app/PictureRendering.h"
+#include "app/PreviewImage.h"
+#include "app/TfrmMain.h"
+#include "editors/DemoFiles.h"
+#include "editors/Editors.h"
+#include "editors/RiffPalette.h"
+#include "qvdib/QvDIB.h"
+#include "support/TempFolder.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Session {
+    TempFolder folder;
+    std::string unitBin = folder / "UNIT.BIN";
+    std::string wldfBin = folder / "WLDFACE.BIN";
+    std::unique_ptr<TfrmMain> window;
+
+    Session()
+    {
+        WriteWholeFile(unitBin, MakeDemoFile(LayoutOf(TPage::UNIT)));
+        WriteWholeFile(wldfBin, MakeDemoFile(LayoutOf(TPage::WLDF)));
+        Start();
+    }
+    void Start()
+    {
+        window = std::make_unique<TfrmMain>(TStartup{folder.Path().string()});
+        window->show();
+    }
+
+    QAction* Action(const char* name) { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+    template <class Widget> Widget* Find(const char* name)
+    {
+        return window->findChild<Widget*>(QString::fromLatin1(name));
+    }
+    void ChooseCharacter(const char* combo, int index)
+    {
+        auto* box = Find<QComboBox>(combo);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    // A palette file whose colours are not all in the game's steps.
+    std::string OffStepPalette()
+    {
+        TQvDIB colours;
+        colours.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
+        colours.SetPaletteSize(16);
+        for (int i = 0; i < 16; ++i)
+            colours.SetColors(i, RGB(std::uint8_t(i * 16), std::uint8_t(i * 16 + 7), std::uint8_t(255 - i * 16)));
+        const std::string path = folder / "off-step.pal";
+        WriteRiffPalette(path, colours);
+        return path;
+    }
+};
+
+std::vector<std::uint8_t> Pixels(const TQvDIB& picture)
+{
+    TQvDIB copy;
+    copy.Assign(&picture);
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < copy.GetHeight(); ++y) {
+        const std::uint8_t* row = copy.GetScanLine(y);
+        bytes.insert(bytes.end(), row, row + (copy.GetWidth() + 1) / 2);
+    }
+    return bytes;
+}
+
+} // namespace
+
+class WorkflowWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void undoAndRedoFollowThePageInFront()
+    {
+        Session s;
+        s.window->DropFiles({s.unitBin});
+        QVERIFY(!s.Action("actUndo")->isEnabled());
+        QCOMPARE(s.Action("actUndo")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+        QCOMPARE(s.Action("actRedo")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+        s.window->DropFiles({s.OffStepPalette()});
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerChanged);
+        QVERIFY(s.Action("actUndo")->isEnabled());
+        s.window->BringPageToFront(TPage::WLDF);
+        QVERIFY(!s.Action("actUndo")->isEnabled()); // nothing to undo on WLDFACE.BIN
+        s.window->BringPageToFront(TPage::UNIT);
+        s.Action("actUndo")->trigger();
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerUnchanged);
+        QVERIFY(s.Action("actRedo")->isEnabled());
+        s.Action("actRedo")->trigger();
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerChanged);
+    }
+
+    void ctrlSSavesThePageInFront()
+    {
+        Session s;
+        s.window->DropFiles({s.wldfBin});
+        s.window->DropFiles({s.OffStepPalette()});
+        QCOMPARE(s.Action("actSaveFile")->shortcut(), QKeySequence(QKeySequence::Save));
+        s.Action("actSaveFile")->trigger();
+        QCOMPARE(s.window->StatusText(), std::string("BIN file (WLDFACE.BIN) saved"));
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerUnchanged);
+    }
+
+    void theRoundingReportSaysWhatTheGameStepsChanged()
+    {
+        Session s;
+        s.window->DropFiles({s.unitBin});
+        s.window->DropFiles({s.OffStepPalette()});
+        const QString report = QString::fromStdString(s.window->RoundingReport());
+        QVERIFY2(report.contains(QStringLiteral("colours rounded, at most 7")), qPrintable(report));
+    }
+
+    void droppedFilesOpenOnTheirPageOrImportIntoTheFrontPage()
+    {
+        Session s;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(s.wldfBin))});
+        // A drop reaches the widget that accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.window.get(), &drop);
+        QCOMPARE(QString::fromStdString(s.window->StatusText()), QStringLiteral("BIN file (WLDFACE.BIN) opened"));
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerUnchanged);
+
+        const std::string other = s.folder / "notes.txt";
+        WriteWholeFile(other, {'h', 'i'});
+        ModalScript script;
+        script.Box(QMessageBox::Ok);
+        s.window->DropFiles({other});
+        QTRY_VERIFY(script.Done());
+        QCOMPARE(script.shown, QStringList({QStringLiteral("error:\nFile size incorrect.")}));
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerUnchanged);
+    }
+
+    void recentFilesReopenAndSurviveARestart()
+    {
+        Session s;
+        s.window->DropFiles({s.unitBin});
+        s.window->DropFiles({s.wldfBin});
+        QCOMPARE(s.window->RecentFiles().Paths(), (std::vector<std::string>{s.wldfBin, s.unitBin}));
+        s.window.reset();
+        s.Start();
+        QCOMPARE(s.window->RecentFiles().Paths(), (std::vector<std::string>{s.wldfBin, s.unitBin}));
+        const QList<QAction*> items = s.Find<QMenu>("mnuRecent")->actions();
+        QVERIFY(items.size() >= 2);
+        QVERIFY(items[1]->text().endsWith(QString::fromStdString(s.unitBin)));
+        items[1]->trigger();
+        QCOMPARE(s.window->StatusText(), std::string("BIN file (UNIT.BIN) opened"));
+    }
+
+    void clickingAPalettePictureChoosesThatPalette()
+    {
+        Session s;
+        s.window->DropFiles({s.unitBin});
+        auto* row = s.Find<TPaletteThumbnails>("thbUNIT_All");
+        QCOMPARE(row->Count(), 1);
+        s.ChooseCharacter("cboUNIT_No", 70);
+        QCOMPARE(row->Count(), 3);
+        QCOMPARE(row->Chosen(), 0);
+        const int draws = s.Find<TPreviewImage>("imgUNIT")->DrawCount();
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->CellRect(2).center());
+        QCOMPARE(s.window->ChosenRadioItem(TPage::UNIT), 2);
+        QCOMPARE(row->Chosen(), 2);
+        QTRY_VERIFY(s.Find<TPreviewImage>("imgUNIT")->DrawCount() > draws);
+    }
+
+    void aCopiedPictureOffersThreeFormatsAndPastesBackIntoAnotherCharacter()
+    {
+        Session s;
+        s.window->DropFiles({s.unitBin});
+        s.Action("actCopyPicture")->trigger();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data != nullptr);
+        const QByteArray dib = data->data(QString::fromLatin1(kPackedDibMimeType));
+        QCOMPARE(dib.size(), 40 + 16 * 4 + 40 * 12); // header, 16 colours, 40 rows of 12 bytes
+        QCOMPARE(dib.left(4), QByteArray("\x28\0\0\0", 4));
+        QVERIFY(data->data(QStringLiteral("image/bmp")).startsWith("BM"));
+        QImage png;
+        QVERIFY(png.loadFromData(data->data(QStringLiteral("image/png")), "PNG"));
+        QCOMPARE(png.size(), QSize(24, 40));
+
+        const auto copied = Pixels(s.window->Editors().Picture(TPage::UNIT));
+        s.ChooseCharacter("cboUNIT_No", 5);
+        QVERIFY(Pixels(s.window->Editors().Picture(TPage::UNIT)) != copied);
+        s.Action("actPastePicture")->trigger();
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerChanged);
+        QCOMPARE(Pixels(s.window->Editors().Picture(TPage::UNIT)), copied);
+    }
+
+    void aTrueColourImageOnTheClipboardIsMatchedToThePalette()
+    {
+        Session s;
+        s.window->DropFiles({s.unitBin});
+        const TQvDIB& shown = s.window->Editors().Picture(TPage::UNIT);
+        int index = 0; // the lowest index of palette entry 5's colour
+        while (shown.GetColors(index) != shown.GetColors(5))
+            ++index;
+        const TColor colour = shown.GetColors(5);
+        QImage image(24, 40, QImage::Format_RGB32);
+        image.fill(qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+        QGuiApplication::clipboard()->setImage(image);
+        {
+            ModalScript unexpected;
+            s.Action("actPastePicture")->trigger();
+            QVERIFY2(unexpected.shown.isEmpty(), qPrintable(unexpected.shown.join('|').replace('\n', ' ')));
+        }
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerChanged);
+        QCOMPARE(Pixels(shown), std::vector<std::uint8_t>(12 * 40, std::uint8_t(index * 17)));
+
+        image.setPixel(3, 7, qRgb(1, 2, 250)); // no palette has this colour
+        QGuiApplication::clipboard()->setImage(image);
+        ModalScript script;
+        script.Box(QMessageBox::Ok);
+        s.Action("actPastePicture")->trigger();
+        QTRY_VERIFY(script.Done());
+        QVERIFY2(script.shown.value(0).contains(QStringLiteral("(3, 7)")), qPrintable(script.shown.value(0)));
+    }
+
+    void pastingWithoutAPictureSaysSo()
+    {
+        Session s;
+        s.window->DropFiles({s.unitBin});
+        QGuiApplication::clipboard()->setText(QStringLiteral("just text"));
+        ModalScript script;
+        script.Box(QMessageBox::Ok);
+        s.Action("actPastePicture")->trigger();
+        QTRY_VERIFY(script.Done());
+        QCOMPARE(script.shown, QStringList({QStringLiteral("error:\nThe clipboard holds no picture.")}));
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerUnchanged);
+    }
+};
+
+QTEST_MAIN(WorkflowWindowTest)
+#include "WorkflowWindowTest.moc"
