@@ -14,14 +14,15 @@ constexpr std::size_t kSavesAtOnce = 8;
 // Saves outputs on several threads and returns each file's failure (null when
 // it was saved), naming the file. With stopAtFailure, files not yet begun when
 // one fails are not saved and keep a null entry.
-std::vector<std::exception_ptr> SaveAll(const std::vector<TFileOutput>& outputs, bool stopAtFailure)
+std::vector<std::exception_ptr> SaveAll(const std::vector<TFileOutput>& outputs, bool stopAtFailure,
+                                        ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse)
 {
     std::vector<std::exception_ptr> failures(outputs.size());
     std::atomic<std::size_t> next{0};
     const auto saveUntilDone = [&] {
         for (std::size_t i; (i = next++) < outputs.size();) {
             try {
-                ForFile(outputs[i].path, [&] { ReplaceFile(outputs[i].path, outputs[i].bytes); });
+                ForFile(outputs[i].path, [&] { ReplaceFile(outputs[i].path, outputs[i].bytes, {readOnly}); });
             } catch (...) {
                 failures[i] = std::current_exception(); // each thread writes its own entries
                 if (stopAtFailure)
@@ -45,7 +46,7 @@ void ReplaceFiles(const std::vector<TFileOutput>& outputs)
             std::rethrow_exception(failure);
 }
 
-std::vector<std::exception_ptr> ReplaceEachFile(const std::vector<TFileOutput>& outputs)
+std::vector<std::exception_ptr> ReplaceEachFile(const std::vector<TFileOutput>& outputs, ReadOnlyTarget readOnly)
 {
-    return SaveAll(outputs, false);
+    return SaveAll(outputs, false, readOnly);
 }

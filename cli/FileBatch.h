@@ -1,6 +1,8 @@
 // Writing many small files at once, each replaced atomically.
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -21,5 +23,7 @@ void ReplaceFiles(const std::vector<TFileOutput>& outputs);
 
 // The same without stopping: every file is saved that can be, and each one's
 // failure (an EFileError naming it; null when it was saved) comes back in the
-// order of outputs.
-std::vector<std::exception_ptr> ReplaceEachFile(const std::vector<TFileOutput>& outputs);
+// order of outputs. An existing file the user may not write is refused or
+// replaced as readOnly says.
+std::vector<std::exception_ptr> ReplaceEachFile(const std::vector<TFileOutput>& outputs,
+                                                ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse);

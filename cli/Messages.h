@@ -10,7 +10,8 @@
 std::string HintFor(const std::string& message);
 
 // "vxr: FILE: message (reason)" with the reason given, or the message's own
-// hint when the reason is empty.
+// hint when the reason is empty; "vxr: message (reason)" when the message is
+// a file error that names its file already.
 std::string FileMessage(const std::string& file, const std::string& message, const std::string& reason = {});
 
 // "vxr: FILE: warning: text"

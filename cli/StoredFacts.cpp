@@ -50,11 +50,23 @@ Facts CoreHeaderFacts(std::span<const std::uint8_t> head)
         .None("clr_used");
 }
 
+const char* HeaderName(std::uint32_t size)
+{
+    switch (size) {
+    case 40: return "BITMAPINFOHEADER";
+    case 108: return "BITMAPV4HEADER";
+    case 124: return "BITMAPV5HEADER";
+    default: return "unknown";
+    }
+}
+
+// The 40-byte header, or the first 40 bytes of a larger one; the masks of a
+// larger one sit where those of a 40-byte header follow it.
 Facts InfoHeaderFacts(std::span<const std::uint8_t> head, std::uint32_t headerSize)
 {
     const auto compression = Read<std::uint32_t>(head, kHeaderAt + 16);
     Facts facts;
-    facts.String("header", headerSize == 40 ? "BITMAPINFOHEADER" : "unknown")
+    facts.String("header", HeaderName(headerSize))
         .Number("header_size", headerSize)
         .Number("width", Read<std::int32_t>(head, kHeaderAt + 4))
         .Number("height", Read<std::int32_t>(head, kHeaderAt + 8))

@@ -60,18 +60,18 @@ TEST(BinVerbs, DemoWritesBothFilesAndInfoListsEveryCharacter)
     EXPECT_EQ(ReadWholeFile(folder / "WLDFACE.BIN"), MakeDemoFile(kWldfLayout));
 
     const std::vector<std::string> unit = Lines(Vxr(folder, "info UNIT.BIN").out);
-    ASSERT_EQ(unit.size(), 2u + 82u);
-    EXPECT_EQ(unit[0], "kind: UNIT.BIN");
-    EXPECT_EQ(unit[1], "characters: 82");
-    EXPECT_EQ(unit[2 + 61], " 61 (3D): 24 x 40, palette 1");
-    EXPECT_EQ(unit[2 + 62], " 62 (3E): 24 x 40, palettes 1, 2, 3");
-    EXPECT_EQ(unit[2 + 78], " 78 (4E): 48 x 48, palettes 1, 2");
-    EXPECT_EQ(unit[2 + 81], " 81 (51): 48 x 48, palette 1");
+    ASSERT_EQ(unit.size(), 5u + 82u);
+    EXPECT_EQ(unit[1], "  kind: UNIT.BIN");
+    EXPECT_EQ(unit[3], "  characters: 82");
+    EXPECT_EQ(unit[5 + 61], "    index: 61, number: 3D, width: 24, height: 40, palettes: 1");
+    EXPECT_EQ(unit[5 + 62], "    index: 62, number: 3E, width: 24, height: 40, palettes: 1, 2, 3");
+    EXPECT_EQ(unit[5 + 78], "    index: 78, number: 4E, width: 48, height: 48, palettes: 1, 2");
+    EXPECT_EQ(unit[5 + 81], "    index: 81, number: 51, width: 48, height: 48, palettes: 1");
     const std::vector<std::string> wldf = Lines(Vxr(folder, "info WLDFACE.BIN").out);
-    ASSERT_EQ(wldf.size(), 2u + 160u);
-    EXPECT_EQ(wldf[2 + 63], " 63 (3F): 32 x 48, palettes 1, 2, 3");
-    EXPECT_EQ(wldf[2 + 79], " 79 (4F): 32 x 48, palettes 1, 2");
-    EXPECT_EQ(wldf[2 + 159], "159 (9F): 32 x 48, palette 1");
+    ASSERT_EQ(wldf.size(), 5u + 160u);
+    EXPECT_EQ(wldf[5 + 63], "    index: 63, number: 3F, width: 32, height: 48, palettes: 1, 2, 3");
+    EXPECT_EQ(wldf[5 + 79], "    index: 79, number: 4F, width: 32, height: 48, palettes: 1, 2");
+    EXPECT_EQ(wldf[5 + 159], "    index: 159, number: 9F, width: 32, height: 48, palettes: 1");
 }
 
 TEST(BinVerbs, ExportWritesWhatTheWindowWrites)
