@@ -1,7 +1,8 @@
 // Reads a BMP file into a storage. 1-, 4-, 8- and 24-bit pixel data stay as in
 // the file (RLE included); 16- and 32-bit data become 24-bit true colour; core
-// headers become info headers. Every size taken from the file is checked against
-// what an image can be and what the stream really holds before memory is asked for.
+// headers and the 108- and 124-byte headers of versions 4 and 5 become 40-byte
+// info headers. Every size taken from the file is checked against what an image
+// can be and what the stream really holds before memory is asked for.
 #include "qvdib/BmpReader.h"
 
 #include "qvdib/DIBStorage.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -20,6 +22,17 @@ constexpr TReaderMessages kFileMessages{"TQvInternalDIB.LoadFromStream: Image is
                                         "TQvInternalDIB.LoadFromStream: Invalid Masks"};
 
 constexpr std::int64_t kFileHeaderSize = 14;
+
+// Versions 4 and 5 of the info header begin with the 40-byte header; behind it
+// lie the red, green, blue and alpha masks, the colour space and, in version 5,
+// the place of a colour profile.
+constexpr std::uint32_t kV4HeaderSize = 108;
+constexpr std::uint32_t kV5HeaderSize = 124;
+constexpr std::size_t kCsTypeOffset = 56;
+constexpr std::size_t kProfileDataOffset = 112; // from the start of the header
+constexpr std::size_t kProfileSizeOffset = 116;
+constexpr std::uint32_t kProfileEmbedded = 0x4D424544; // 'MBED'
+constexpr std::uint32_t kProfileLinked = 0x4C494E4B;   // 'LINK': the bytes are a file name
 
 [[noreturn]] void RefuseOffBits()
 {
@@ -39,27 +52,81 @@ void RequireAvailable(TStream& stream, std::int64_t bytes)
         throw EReadError("Stream read error");
 }
 
-// Info header: the rest of the header, the colour table (with masks for
-// bit fields), then the gap up to the pixel data.
-void ReadInfoHeader(TStream& stream, const BITMAPFILEHEADER& file, TQvDIBInfos& infos)
+// Where a version 5 header's colour profile (or linked profile's name) lies in
+// the file. Its bytes are never pixels.
+struct TProfile {
+    std::uint64_t start = 0; // file offset
+    std::uint64_t size = 0;  // 0: no profile
+
+    // A profile that starts before the pixels must end before them too.
+    bool Overlaps(std::uint64_t offBits) const { return size != 0 && start < offBits && start + size > offBits; }
+    // A profile that starts at or behind the pixels ends them: the bytes it leaves them.
+    std::optional<std::int64_t> RoomForPixels(std::uint64_t offBits) const
+    {
+        return size != 0 && start >= offBits ? std::optional(std::int64_t(start - offBits)) : std::nullopt;
+    }
+};
+
+// What a version 4 or 5 header adds behind its first 40 bytes, read whole.
+struct TLargeHeader {
+    std::array<std::uint32_t, 3> masks{}; // red, green, blue; the alpha mask is not kept
+    TProfile profile;
+};
+
+TLargeHeader ReadLargeHeader(TStream& stream, std::uint32_t headerSize)
+{
+    std::array<std::uint8_t, kV5HeaderSize> bytes{};
+    stream.ReadBuffer(bytes.data() + kInfoHeaderSize, headerSize - kInfoHeaderSize);
+    const auto field = [&bytes](std::size_t offset) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+        return value;
+    };
+    TLargeHeader large;
+    std::memcpy(large.masks.data(), bytes.data() + kInfoHeaderSize, sizeof large.masks);
+    const std::uint32_t csType = field(kCsTypeOffset);
+    if (headerSize == kV5HeaderSize && (csType == kProfileEmbedded || csType == kProfileLinked))
+        large.profile = {kFileHeaderSize + std::uint64_t(field(kProfileDataOffset)), field(kProfileSizeOffset)};
+    return large;
+}
+
+// The colour table behind an info header. A larger header's bit-field masks are
+// kept where a 40-byte header's are, in front of the colour table, so the
+// conversion finds them there and the writer writes them where they are read.
+void ReadColourTable(TStream& stream, const TLargeHeader& large, const TInfoTables& tables, TQvDIBInfos& infos)
+{
+    auto* table = reinterpret_cast<std::uint8_t*>(infos.ColorTable);
+    if (infos.Header.biSize != kInfoHeaderSize && infos.Header.biCompression == BI_BITFIELDS) {
+        std::memcpy(table, large.masks.data(), sizeof large.masks);
+        table += sizeof large.masks;
+    }
+    stream.ReadBuffer(table, std::size_t(tables.storedBytes));
+    if (tables.colors > kMaxPaletteSize)
+        Skip(stream, std::int64_t((tables.colors - kMaxPaletteSize) * 4));
+}
+
+// Info header of 40, 108 or 124 bytes: the rest of the header, the colour
+// table (with masks for bit fields), then the gap up to the pixel data, which
+// may hold a colour profile. Returns where the profile lies.
+TProfile ReadInfoHeader(TStream& stream, const BITMAPFILEHEADER& file, TQvDIBInfos& infos)
 {
     BITMAPINFOHEADER& h = infos.Header;
     stream.ReadBuffer(InfoBytes(infos) + 4, kInfoHeaderSize - 4);
     const auto bits = h.biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         throw EQvDIBInvalidDIB("TQvInternalDIB.LoadFromStream: Invalid BitCout");
+    const TLargeHeader large = h.biSize != kInfoHeaderSize ? ReadLargeHeader(stream, h.biSize) : TLargeHeader{};
 
     const TInfoTables tables = InfoTablesOf(h);
-    stream.ReadBuffer(infos.ColorTable, std::size_t(tables.storedBytes));
-    if (tables.colors > kMaxPaletteSize)
-        Skip(stream, std::int64_t((tables.colors - kMaxPaletteSize) * 4));
-
+    ReadColourTable(stream, large, tables, infos);
     infos.BitsSize = 0; // set from the file sizes once the pixel format is known
     const std::uint64_t used = kFileHeaderSize + tables.length;
-    if (file.bfOffBits < used)
+    if (file.bfOffBits < used || large.profile.Overlaps(file.bfOffBits))
         RefuseOffBits();
     Skip(stream, std::int64_t(file.bfOffBits - used));
     FinishInfoHeader(h, tables);
+    h.biSize = kInfoHeaderSize; // the image is held, and written, with a 40-byte header
+    return large.profile;
 }
 
 // Core header: four 16-bit words and RGBTRIPLE entries, converted to info form.
@@ -80,14 +147,15 @@ void ReadCoreHeader(TStream& stream, const BITMAPFILEHEADER& file, TQvDIBInfos& 
     ConvertCoreHeader(infos);
 }
 
-// Bytes of pixel data the file header announces. A file that claims its pixels
-// start beyond its own end is inconsistent, whatever its depth.
-std::int64_t AnnouncedPixelBytes(const BITMAPFILEHEADER& file)
+// Bytes of pixel data the file header announces, short of a colour profile
+// stored behind them. A file that claims its pixels start beyond its own end is
+// inconsistent, whatever its depth.
+std::int64_t AnnouncedPixelBytes(const BITMAPFILEHEADER& file, const TProfile& profile)
 {
     const std::int64_t size = std::int64_t(file.bfSize) - std::int64_t(file.bfOffBits);
     if (size < 0)
-        throw EQvDIBInvalidDIB("TQvInternalDIB.LoadFromFile: bfSize is too small");
-    return size;
+        throw EQvDIBInvalidDIB(kFileMessages.tooSmall);
+    return std::min(size, profile.RoomForPixels(file.bfOffBits).value_or(size));
 }
 
 // 1, 4, 8 and 24 bits: the pixel data as in the file, bfSize - bfOffBits bytes.
@@ -100,11 +168,17 @@ void ReadStoredPixels(TStream& stream, std::int64_t size, TQvDIBInfos& infos, bo
     memory.MoveInto(infos);
 }
 
-// The rows of a file, read one after another into one buffer.
+// The rows of a file, read one after another into one buffer. A colour profile
+// behind the pixels bounds them: rows that would run into it are refused.
 class StreamRows final : public TPackedRowSource {
 public:
-    explicit StreamRows(TStream& stream) : stream_(stream) {}
-    void Require(std::int64_t bytes) override { RequireAvailable(stream_, bytes); }
+    StreamRows(TStream& stream, std::optional<std::int64_t> bound) : stream_(stream), bound_(bound) {}
+    void Require(std::int64_t bytes) override
+    {
+        if (bound_ && *bound_ < bytes)
+            throw EQvDIBInvalidDIB(kFileMessages.tooSmall);
+        RequireAvailable(stream_, bytes);
+    }
     const std::uint8_t* NextRow(std::size_t stride) override
     {
         row_.resize(stride);
@@ -114,6 +188,7 @@ public:
 
 private:
     TStream& stream_;
+    std::optional<std::int64_t> bound_;
     std::vector<std::uint8_t> row_;
 };
 
@@ -263,9 +338,11 @@ void TQvInternalDIB::LoadFromStream(TStream& stream)
     if (file.bfType != kBitmapFileType)
         throw EQvDIBInvalidDIBFile("TQvInternalDIB.LoadFromFile: File type is invalid");
     stream.ReadBuffer(&infos.Header.biSize, sizeof infos.Header.biSize);
-    if (infos.Header.biSize == kInfoHeaderSize)
-        ReadInfoHeader(stream, file, infos);
-    else if (infos.Header.biSize == kCoreHeaderSize)
+    const std::uint32_t headerSize = infos.Header.biSize;
+    TProfile profile;
+    if (headerSize == kInfoHeaderSize || headerSize == kV4HeaderSize || headerSize == kV5HeaderSize)
+        profile = ReadInfoHeader(stream, file, infos);
+    else if (headerSize == kCoreHeaderSize)
         ReadCoreHeader(stream, file, infos);
     else
         throw EQvDIBInvalidDIB("TQvInternalDIB.LoadFromStream: Invalid Bitmap Header Size");
@@ -273,9 +350,9 @@ void TQvInternalDIB::LoadFromStream(TStream& stream)
     const BITMAPINFOHEADER& h = infos.Header;
     if (h.biWidth <= 0 || h.biHeight == 0)
         throw EQvDIBInvalidDIB("TQvInternalDIB.LoadFromStream: Invalid Width or Height");
-    const std::int64_t announced = AnnouncedPixelBytes(file);
+    const std::int64_t announced = AnnouncedPixelBytes(file, profile);
     if (h.biBitCount == 16 || h.biBitCount == 32) {
-        StreamRows rows(stream);
+        StreamRows rows(stream, profile.RoomForPixels(file.bfOffBits));
         ConvertPackedPixels(rows, infos, UseFMO, kFileMessages);
     } else {
         ReadStoredPixels(stream, announced, infos, UseFMO);

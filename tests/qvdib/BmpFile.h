@@ -19,7 +19,14 @@ struct BmpFile {
     std::uint32_t clrUsed = 0;
     std::uint32_t clrImportant = 0;
     std::vector<std::uint32_t> masks;  // written between header and colour table
+    // Inside a header of 108 bytes or more: red, green, blue and alpha masks and
+    // the colour space; in one of 124 bytes also where the profile lies.
+    std::vector<std::uint32_t> headerMasks;
+    std::uint32_t csType = 0;
     std::vector<std::uint8_t> table;   // colour table bytes as they are to appear
+    std::vector<std::uint8_t> profile; // colour profile bytes, before the gap or behind the pixels
+    bool profileBehindPixels = false;
+    std::optional<std::uint32_t> profileData; // default: where the profile is, counted from the header
     std::size_t gap = 0;               // bytes of 0xEE between table and pixels
     std::vector<std::uint8_t> pixels;
     std::optional<std::uint32_t> bfSize;    // default: the real length
@@ -52,20 +59,38 @@ struct BmpFile {
             put(std::uint32_t(yPelsPerMeter), 4);
             put(clrUsed, 4);
             put(clrImportant, 4);
+            if (headerSize >= 108) {
+                for (std::size_t i = 0; i < 4; ++i)
+                    put(i < headerMasks.size() ? headerMasks[i] : 0, 4);
+                put(csType, 4);
+            }
             out.resize(14 + std::size_t(headerSize), 0);
         }
         for (std::uint32_t m : masks)
             put(m, 4);
         out.insert(out.end(), table.begin(), table.end());
+        const std::size_t profileAt = profileBehindPixels ? out.size() + gap + pixels.size() : out.size();
+        if (!profileBehindPixels)
+            out.insert(out.end(), profile.begin(), profile.end());
         out.insert(out.end(), gap, 0xEE);
         const std::uint32_t offBits = bfOffBits.value_or(std::uint32_t(out.size()));
         out.insert(out.end(), pixels.begin(), pixels.end());
+        if (profileBehindPixels)
+            out.insert(out.end(), profile.begin(), profile.end());
         const std::uint32_t size = bfSize.value_or(std::uint32_t(out.size()));
-        for (int i = 0; i < 4; ++i) {
-            out[std::size_t(2 + i)] = std::uint8_t(size >> (8 * i));
-            out[std::size_t(10 + i)] = std::uint8_t(offBits >> (8 * i));
+        Patch(out, 2, size);
+        Patch(out, 10, offBits);
+        if (headerSize >= 124) {
+            Patch(out, 14 + 112, profileData.value_or(std::uint32_t(profileAt - 14)));
+            Patch(out, 14 + 116, std::uint32_t(profile.size()));
         }
         return out;
+    }
+
+    static void Patch(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            out[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
     }
 };
 

@@ -9,13 +9,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t U32(const Bytes& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    if (bytes.size() >= at + 4)
+        std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
 
 class PeerFiles : public ::testing::Test {
 protected:
@@ -101,6 +118,61 @@ TEST_F(PeerFiles, ImageMagickFilesReadAsPillowDecodesThem)
     // OS/2 files: 12-byte core header with RGBTRIPLE colour entries.
     ExpectSamePixelsAsPillow(Magick("core4.bmp", kFewColours, "BMP2"), 4);
     ExpectSamePixelsAsPillow(Magick("core8.bmp", kManyColours + " -compress None", "BMP2"), 8);
+}
+
+TEST_F(PeerFiles, ImageMagickVersion4And5FilesReadAsPillowDecodesThem)
+{
+    const std::string gradient = "-size 13x5 gradient:red-blue";
+    const struct {
+        const char* name;
+        std::string picture;
+        int bitCount;
+        int tolerance; // 16-bit channels scale as v x 255 / max, Pillow repeats the top bits
+    } pictures[] = {
+        {"1", kTwoColours, 1, 0},
+        {"4", kFewColours, 4, 0},
+        {"8", kManyColours + " -compress None", 8, 0},
+        {"24", gradient + " -type truecolor", 24, 0},
+        {"32", gradient + " -alpha on", 24, 0},
+        {"565", gradient + " -define bmp:subtype=RGB565", 24, 1},
+        {"555", gradient + " -define bmp:subtype=RGB555", 24, 1},
+    };
+    // ImageMagick writes version 5 for a picture with a rendering intent, version 4 without.
+    const std::pair<const char*, std::uint32_t> versions[] = {{"undefined", 108}, {"perceptual", 124}};
+    for (const auto& [intent, headerSize] : versions) {
+        for (const auto& p : pictures) {
+            const std::string path = Magick(std::string("v") + intent + p.name + ".bmp",
+                                            p.picture + " -intent " + intent, "BMP");
+            ASSERT_EQ(U32(ReadFile(path), 14), headerSize) << path;
+            ExpectSamePixelsAsPillow(path, p.bitCount, p.tolerance);
+        }
+    }
+}
+
+TEST_F(PeerFiles, ImageMagickProfileBehindThePixelsIsNoPixelData)
+{
+    // Pillow makes an sRGB profile; ImageMagick stores it behind the pixels.
+    const std::string icc = Path("srgb.icc");
+    ASSERT_TRUE(RunPillow("import sys; from PIL import ImageCms; open(sys.argv[1], \"wb\").write("
+                          "ImageCms.ImageCmsProfile(ImageCms.createProfile(\"sRGB\")).tobytes())",
+                          icc));
+    for (const std::string& picture : {kFewColours, kManyColours + " -compress RLE"}) {
+        const std::string path = Magick("profile.bmp", picture + " -profile " + icc, "BMP");
+        const Bytes file = ReadFile(path);
+        ASSERT_EQ(U32(file, 14), 124u);
+        TQvDIB dib;
+        dib.LoadFromFile(path);
+        EXPECT_EQ(std::uint64_t(dib.Storage().DIBInfos.BitsSize),
+                  file.size() - std::filesystem::file_size(icc) - U32(file, 10));
+
+        // Written back with the 40-byte header and without the profile, it shows the same picture.
+        dib.SaveToFile(Path("ours.bmp"));
+        EXPECT_EQ(U32(ReadFile(Path("ours.bmp")), 14), 40u);
+        const auto theirs = DecodeWithPillow(path);
+        const auto ours = DecodeWithPillow(Path("ours.bmp"));
+        ASSERT_TRUE(theirs && ours);
+        EXPECT_EQ(ours->rgb, theirs->rgb);
+    }
 }
 
 TEST_F(PeerFiles, ImageMagickRle8KeepsItsDataAndHeader)

@@ -64,6 +64,33 @@ template <class Edit> BmpFile With(BmpFile f, Edit edit)
     return f;
 }
 
+// The same file behind an info header of another size: 108 is version 4, 124 version 5.
+BmpFile Large(std::uint32_t headerSize, BmpFile f)
+{
+    f.headerSize = headerSize;
+    return f;
+}
+
+constexpr std::uint32_t kEmbeddedProfile = 0x4D424544; // 'MBED'
+constexpr std::uint32_t kLinkedProfile = 0x4C494E4B;   // 'LINK'
+
+// A version 5 file whose colour profile (9 bytes) lies before the pixels or behind them.
+BmpFile WithProfile(BmpFile f, bool behindPixels, std::uint32_t csType = kEmbeddedProfile)
+{
+    f.headerSize = 124;
+    f.csType = csType;
+    f.profile = Sequence(9, 0xA0);
+    f.profileBehindPixels = behindPixels;
+    return f;
+}
+
+Bytes Save(const TQvDIB& dib)
+{
+    TMemoryStream stream;
+    dib.SaveToStream(stream);
+    return stream.Bytes();
+}
+
 struct Accepted {
     const char* name;
     BmpFile file;
@@ -113,6 +140,48 @@ const std::vector<Accepted>& AcceptedFiles()
          With(Info(32, 1, 1, {0x11, 0x22, 0x33, 0x00}, TableBytes(2)),
               [](BmpFile& f) { f.compression = 3; f.masks = {0xFF, 0xFF00, 0xFF0000}; f.clrUsed = 2; }),
          1, 24, 0, 2, 0, 2, {0x33, 0x22, 0x11, 0}},
+        // Versions 4 and 5: the first 40 bytes read as ever, the rest skipped.
+        {"v4_8bit_300_colours_and_gap",
+         With(Large(108, Info(8, 2, 1, Sequence(4), TableBytes(300))), [](BmpFile& f) { f.clrUsed = 300; f.gap = 6; }),
+         1, 8, 0, 256, 0, 256, Sequence(4)},
+        {"v5_4bit_top_down", Large(124, Info(4, 3, -2, Sequence(8), TableBytes(16))), -2, 4, 0, 16, 0, 16, Sequence(8)},
+        {"v5_rle4", With(Large(124, Info(4, 3, 2, {0, 1, 0}, TableBytes(16))), [](BmpFile& f) { f.compression = 2; }),
+         2, 4, 2, 16, 0, 16, {0, 1, 0}},
+        // Their bit-field masks lie inside the header, none behind it.
+        {"v5_bitfields16_565_top_down",
+         With(Large(124, Info(16, 1, -2, {0xE0, 0x07, 0, 0, 0x00, 0xF8, 0, 0})),
+              [](BmpFile& f) { f.compression = 3; f.headerMasks = {0xF800, 0x07E0, 0x001F, 0}; }),
+         -2, 24, 0, 0, 0, 0, {0, 255, 0, 0, 0, 0, 255, 0}},
+        {"v4_bitfields32_with_table_drops_masks",
+         With(Large(108, Info(32, 1, 1, {0x11, 0x22, 0x33, 0x00}, TableBytes(2))),
+              [](BmpFile& f) {
+                  f.compression = 3;
+                  f.headerMasks = {0xFF, 0xFF00, 0xFF0000, 0xFF000000};
+                  f.clrUsed = 2;
+              }),
+         1, 24, 0, 2, 0, 2, {0x33, 0x22, 0x11, 0}},
+        // Without BI_BITFIELDS the masks a header carries are not used: 8-8-8.
+        {"v4_rgb32_header_masks_unused",
+         With(Large(108, Info(32, 1, 1, {0x11, 0x22, 0x33, 0x00})),
+              [](BmpFile& f) { f.headerMasks = {0xFF, 0xFF00, 0xFF0000, 0}; }),
+         1, 24, 0, 0, 0, 0, {0x11, 0x22, 0x33, 0}},
+        // A colour profile's bytes are never pixels, wherever they lie.
+        {"v5_profile_before_pixels",
+         With(WithProfile(Info(24, 1, 1, Sequence(4)), false), [](BmpFile& f) { f.gap = 3; }),
+         1, 24, 0, 0, 0, 0, Sequence(4)},
+        {"v5_profile_behind_pixels", WithProfile(Info(24, 1, 1, Sequence(4)), true), 1, 24, 0, 0, 0, 0, Sequence(4)},
+        {"v5_profile_behind_rle8",
+         With(WithProfile(Info(8, 3, 2, {3, 7, 0, 1}, TableBytes(256)), true), [](BmpFile& f) { f.compression = 1; }),
+         2, 8, 1, 256, 0, 256, {3, 7, 0, 1}},
+        {"v5_linked_profile_behind_pixels",
+         WithProfile(Info(1, 9, 2, Sequence(8), TableBytes(2)), true, kLinkedProfile),
+         2, 1, 0, 2, 0, 2, Sequence(8)},
+        {"v5_profile_behind_32bit_rows", WithProfile(Info(32, 1, 1, {0x11, 0x22, 0x33, 0x00}), true), 1, 24, 0, 0, 0, 0,
+         {0x11, 0x22, 0x33, 0}},
+        // Only an embedded or linked profile has bytes of its own: with the
+        // colour space sRGB the profile fields mean nothing, and bfSize holds.
+        {"v5_srgb_profile_fields_unused", WithProfile(Info(24, 1, 1, Sequence(4)), true, 0x73524742), 1, 24, 0, 0, 0, 0,
+         {1, 2, 3, 4, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8}},
     };
     return cases;
 }
@@ -174,6 +243,7 @@ const char* const kTooLarge = "TQvInternalDIB.LoadFromStream: Image is too Large
 const char* const kOffBits = "TQvInternalDIB.LoadFromFile: bfOffBits is too small";
 const char* const kSizeSmall = "TQvInternalDIB.LoadFromFile: bfSize is too small";
 const char* const kWidthHeight = "TQvInternalDIB.LoadFromStream: Invalid Width or Height";
+const char* const kHeaderSize = "TQvInternalDIB.LoadFromStream: Invalid Bitmap Header Size";
 
 const std::vector<Refused>& RefusedFiles()
 {
@@ -193,10 +263,26 @@ const std::vector<Refused>& RefusedFiles()
         {"core_bit_count_16", Core(16, 1, 1, Sequence(4)), kInvalidDIB, "TQvInternalDIB.LoadFromStream: Invalid BitCount"},
         {"core_off_bits", With(Core(1, 1, 1, Sequence(4), TableBytes(2, 3)), [](BmpFile& f) { f.bfOffBits = 31; }),
          kInvalidDIB, kOffBits},
-        {"header_size_108", With(rgb24, [](BmpFile& f) { f.headerSize = 108; }), kInvalidDIB,
-         "TQvInternalDIB.LoadFromStream: Invalid Bitmap Header Size"},
-        {"header_size_0", With(rgb24, [](BmpFile& f) { f.headerSize = 0; }), kInvalidDIB,
-         "TQvInternalDIB.LoadFromStream: Invalid Bitmap Header Size"},
+        // Only 12, 40, 108 and 124 are header sizes.
+        {"header_size_0", Large(0, rgb24), kInvalidDIB, kHeaderSize},
+        {"header_size_56", Large(56, rgb24), kInvalidDIB, kHeaderSize},
+        {"header_size_64", Large(64, rgb24), kInvalidDIB, kHeaderSize},
+        {"header_size_100", Large(100, rgb24), kInvalidDIB, kHeaderSize},
+        {"header_size_125", Large(125, rgb24), kInvalidDIB, kHeaderSize},
+        {"v4_bitfields_green_mask_0",
+         With(Large(108, Info(16, 2, 1, Sequence(4))),
+              [](BmpFile& f) { f.compression = 3; f.headerMasks = {0xF800, 0, 0x1F, 0}; }),
+         kInvalidDIB, "TQvInternalDIB.LoadFromStream: Invalid Masks"},
+        // A profile before the pixels that runs into them.
+        {"v5_profile_across_off_bits",
+         With(WithProfile(rgb24, false), [](BmpFile& f) { f.profileData = 124 + 4; }), kInvalidDIB, kOffBits},
+        // A profile behind the pixels that starts inside their rows.
+        {"v5_profile_inside_24bit_rows",
+         With(WithProfile(Info(24, 1, 2, Sequence(8)), true), [](BmpFile& f) { f.profileData = 124 + 4; }), kInvalidDIB,
+         kSizeSmall},
+        {"v5_profile_inside_16bit_rows",
+         With(WithProfile(Info(16, 2, 2, Sequence(8)), true), [](BmpFile& f) { f.profileData = 124 + 4; }), kInvalidDIB,
+         kSizeSmall},
         {"width_0", Info(24, 0, 1, Sequence(4)), kInvalidDIB, kWidthHeight},
         {"width_negative", Info(24, -1, 1, Sequence(4)), kInvalidDIB, kWidthHeight},
         {"height_0", Info(24, 1, 0, Sequence(4)), kInvalidDIB, kWidthHeight},
@@ -251,9 +337,11 @@ TEST(BmpReader, TruncatedFilesRaiseTheReadErrorAndLeaveTheImage)
 {
     for (const Accepted& c : AcceptedFiles()) {
         const Bytes whole = c.file.Bytes();
+        // A profile behind the pixels is never read, so cutting it short is no fault.
+        const std::size_t read = whole.size() - (c.file.profileBehindPixels ? c.file.profile.size() : 0);
         for (std::size_t cut : {std::size_t(1), std::size_t(13), std::size_t(14), std::size_t(17), std::size_t(40),
-                                whole.size() / 2, whole.size() - 1}) {
-            if (cut >= whole.size())
+                                std::size_t(60), read / 2, read - 1}) {
+            if (cut >= read)
                 continue;
             TQvDIB dib;
             dib.SetWidth(7);
@@ -264,6 +352,50 @@ TEST(BmpReader, TruncatedFilesRaiseTheReadErrorAndLeaveTheImage)
             EXPECT_EQ(&dib.Storage(), before);
             EXPECT_EQ(dib.GetWidth(), 7);
         }
+    }
+}
+
+TEST(BmpReader, LargerHeadersAreWrittenBackAsTheSamePictureWithTheInfoHeader)
+{
+    for (const Accepted& c : AcceptedFiles()) {
+        if (c.file.headerSize < 108)
+            continue;
+        TQvDIB dib;
+        Load(dib, c.file.Bytes());
+        const Bytes saved = Save(dib);
+        EXPECT_EQ(saved[14], 40) << c.name;
+        TQvDIB again;
+        Load(again, saved);
+        const TQvDIBInfos& a = dib.Storage().DIBInfos;
+        const TQvDIBInfos& b = again.Storage().DIBInfos;
+        EXPECT_EQ(std::memcmp(&a.Header, &b.Header, sizeof a.Header), 0) << c.name;
+        EXPECT_EQ(std::memcmp(a.ColorTable, b.ColorTable, sizeof a.ColorTable), 0) << c.name;
+        EXPECT_EQ(PixelBytes(a), PixelBytes(b)) << c.name;
+    }
+}
+
+TEST(BmpReader, LargerHeaderBitFieldsAreHeldAsThoseBehindAnInfoHeader)
+{
+    // Bit fields on a palette picture are kept, not applied: the masks stay in
+    // front of the colour table, where a 40-byte file has them and where they
+    // are written.
+    const BmpFile info = With(Info(8, 4, 1, Sequence(4), TableBytes(5)), [](BmpFile& f) {
+        f.compression = BI_BITFIELDS;
+        f.clrUsed = 5;
+        f.masks = {0xF800, 0x07E0, 0x001F};
+    });
+    for (std::uint32_t size : {108u, 124u}) {
+        const BmpFile large = With(Large(size, info), [](BmpFile& f) {
+            f.headerMasks = {0xF800, 0x07E0, 0x001F, 0x8000};
+            f.masks.clear();
+        });
+        TQvDIB expected, dib;
+        Load(expected, info.Bytes());
+        Load(dib, large.Bytes());
+        const TQvDIBInfos& e = expected.Storage().DIBInfos;
+        EXPECT_EQ(std::memcmp(&e.Header, &dib.Storage().DIBInfos.Header, sizeof e.Header), 0) << size;
+        EXPECT_EQ(std::memcmp(e.ColorTable, dib.Storage().DIBInfos.ColorTable, sizeof e.ColorTable), 0) << size;
+        EXPECT_EQ(Save(dib), Save(expected)) << size;
     }
 }
 
