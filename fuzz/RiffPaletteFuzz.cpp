@@ -3,7 +3,7 @@
 // shown, or refused with exactly one error box and the colours left as they
 // were. Anything else escaping is a finding.
 #include "editors/RiffPalette.h"
-#include "editors/WindowPort.h"
+#include "editors/MessageBoxPort.h"
 #include "qvdib/QvDIB.h"
 
 #include <cstdint>
@@ -21,27 +21,10 @@ void Require(bool condition)
 }
 
 // Counts the error boxes; the reader uses nothing else of the window.
-class CountingPort : public WindowPort {
+class CountingPort : public MessageBoxPort {
 public:
     bool ShowWarning(const std::string&) override { std::abort(); }
     void ShowError(const std::string&) override { ++errors; }
-    void SetStatusText(const std::string&) override { std::abort(); }
-    int PageMarker(TPage) const override { std::abort(); }
-    void SetPageMarker(TPage, int) override { std::abort(); }
-    void SetFileNameLabel(TPage, const std::string&) override { std::abort(); }
-    void BringPageToFront(TPage) override { std::abort(); }
-    void EnableControl(TPage, TPageControl, bool) override { std::abort(); }
-    void EnableRadioItem(TPage, int, bool) override { std::abort(); }
-    int ChosenRadioItem(TPage) const override { std::abort(); }
-    void ChooseRadioItem(TPage, int) override { std::abort(); }
-    void SetComboItems(TPage, const std::vector<std::string>&) override { std::abort(); }
-    int ChosenComboItem(TPage) const override { std::abort(); }
-    void ChooseComboItem(TPage, int) override { std::abort(); }
-    void FocusCombo(TPage) override { std::abort(); }
-    void SetPreviewPicture(TPage, const TQvDIB&) override { std::abort(); }
-    void SetPreviewBounds(TPage, int, int, int, int) override { std::abort(); }
-    TFileDialogSettings& Dialog(TFileDialog) override { std::abort(); }
-    bool ExecuteDialog(TFileDialog) override { std::abort(); }
 
     int errors = 0;
 };
