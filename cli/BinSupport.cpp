@@ -1,5 +1,8 @@
 #include "cli/BinSupport.h"
 
+#include "cli/FileError.h"
+#include "cli/PictureFile.h"
+
 #include "editors/FileWrite.h"
 #include "editors/NameList.h"
 #include "editors/PageEditor.h"
@@ -24,11 +27,13 @@ std::string FirstLine(const std::string& text)
 
 TBinFile ReadBinFile(const std::string& path)
 {
-    std::vector<std::uint8_t> bytes = ReadFileHead(path, kWldfFileSize + 1);
-    const TBinLayout* layout = LayoutForFileSize(std::int64_t(bytes.size()));
-    if (layout == nullptr)
-        throw ERefused(FirstLine(kFileSizeIncorrect));
-    return {layout, std::move(bytes)};
+    return ForFile(path, [&] {
+        std::vector<std::uint8_t> bytes = ReadFileHead(path, kWldfFileSize + 1);
+        const TBinLayout* layout = LayoutForFileSize(std::int64_t(bytes.size()));
+        if (layout == nullptr)
+            throw ERefused(FirstLine(kFileSizeIncorrect));
+        return TBinFile{layout, std::move(bytes)};
+    });
 }
 
 bool ShellBoxes::ShowWarning(const std::string& text)
@@ -42,16 +47,30 @@ void ShellBoxes::ShowError(const std::string& text)
     last_ = text;
 }
 
-void ShellBoxes::Refuse(const std::string& prefix) const
+void ShellBoxes::Refuse() const
 {
-    throw ERefused(prefix + FirstLine(last_));
+    throw ERefused(FirstLine(last_));
+}
+
+std::vector<std::uint8_t> ExportedPictureBytes(const TQvDIB& picture, const std::string& path)
+{
+    if (FormatForName(path) == TPictureFormat::Png)
+        return PictureFileBytes(picture, TPictureFormat::Png);
+    return BitmapFileBytes(picture);
 }
 
 void GuardSaveTarget(const std::string& path)
 {
-    ShellBoxes boxes;
-    if (CheckSaveTarget(boxes, path, false) < 0)
-        boxes.Refuse(path + ": ");
+    ForFile(path, [&] {
+        ShellBoxes boxes;
+        if (CheckSaveTarget(boxes, path, false) < 0)
+            boxes.Refuse();
+    });
+}
+
+void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    ForFile(path, [&] { ReplaceFile(path, bytes); });
 }
 
 int ParseCharacter(const std::string& text)

@@ -9,8 +9,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <span>
 #include <string>
 #include <vector>
+
+class TQvDIB;
 
 // A refusal: the command changes no file, and main prints the message.
 VXR_DECLARE_EXCEPTION(ERefused, Exception);
@@ -21,7 +24,7 @@ struct TBinFile {
 };
 
 // The whole file; its size names its kind. Any other size is refused with
-// the window's "File size incorrect.".
+// the window's "File size incorrect.". Refusals name the file (EFileError).
 TBinFile ReadBinFile(const std::string& path);
 
 // The window's boxes for a command that cannot ask: every question is
@@ -31,15 +34,21 @@ public:
     bool ShowWarning(const std::string& text) override;
     void ShowError(const std::string& text) override;
     // The last box's first line, without the leading line break.
-    [[noreturn]] void Refuse(const std::string& prefix = "") const;
+    [[noreturn]] void Refuse() const;
 
 private:
     std::string last_;
 };
 
+// The picture exported to path: a PNG file when the name ends in .png, the
+// window's BMP bytes otherwise.
+std::vector<std::uint8_t> ExportedPictureBytes(const TQvDIB& picture, const std::string& path);
+
 // Runs the window's save guard without the overwrite question: a file the
-// user may not write is refused ("OUT: The file is read-only.").
+// user may not write is refused ("vxr: OUT: The file is read-only.").
 void GuardSaveTarget(const std::string& path);
+// Replaces the file atomically (editors/FileWrite); a failure names it.
+void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // The BIN argument and the --char and --palette options of the verbs on one
 // character.

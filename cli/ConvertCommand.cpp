@@ -1,164 +1,132 @@
 #include "cli/ConvertCommand.h"
 
-#include "cli/ProgressBar.h"
-#include "platform/AtomicFile.h"
-#include "platform/Exceptions.h"
-#include "platform/Stream.h"
+#include "cli/ConvertBatch.h"
+#include "cli/ConvertEnds.h"
+#include "cli/FileError.h"
+#include "cli/PictureConversion.h"
 #include "qvdib/QvDIB.h"
 
-#include <cctype>
-#include <cstdio>
-#include <map>
-#include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
+#include <ostream>
 
 namespace {
 
-const std::map<std::string, TQvPixelFormat> kFormats = {
-    {"1", TQvPixelFormat::qvPf1Bit},         {"4", TQvPixelFormat::qvPf4Bit},
-    {"4rle", TQvPixelFormat::qvPf4BitRLE},   {"8", TQvPixelFormat::qvPf8Bit},
-    {"8rle", TQvPixelFormat::qvPf8BitRLE},   {"24", TQvPixelFormat::qvPf24Bit},
-    {"halftone", TQvPixelFormat::qvPfHalfTone}, {"halftone-bw", TQvPixelFormat::qvPfHalfToneBW},
-};
-
-// ConvertMode of each reduction quality.
-const std::map<std::string, std::uint8_t> kQualities = {{"fast", 0}, {"high", 1}};
-
-template <class Map> std::vector<std::string> Names(const Map& map)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : map)
-        names.push_back(entry.first);
-    return names;
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// RRGGBB as written in paint programs, red first.
-TColor ParseMonoColor(const std::string& text)
-{
-    const unsigned long value = std::stoul(text, nullptr, 16);
-    return RGB(std::uint8_t(value >> 16), std::uint8_t(value >> 8), std::uint8_t(value));
-}
+const char* const kFooter =
+    "Without --format, 1-, 4-, 8- and 24-bit pictures (RLE-compressed ones included) keep\n"
+    "their pixels and colour table; 16- and 32-bit pictures are written as 24-bit.\n"
+    "With --format the picture is converted first:\n"
+    "  1               black and white: the pixels of --mono-color become white, every other\n"
+    "                  pixel black (a mask; for a black-and-white picture use halftone-bw)\n"
+    "  4, 8            16 or 256 colours. True colour is reduced to a new palette (see\n"
+    "                  --quality), close colours merged; 8 to 4 bits keeps at most 16 colours\n"
+    "  4rle, 8rle      the same, RLE-compressed (refused when the picture does not get smaller)\n"
+    "  24              true colour\n"
+    "  halftone        error-diffused onto a fixed palette of 215 colours\n"
+    "  halftone-bw     error-diffused black and white\n"
+    "--exact with --format 1, 4 or 8 makes the picture's own colours the palette (in order of\n"
+    "first appearance, top row first), so every pixel keeps its colour; a picture with more\n"
+    "colours than fit is refused. Asking for the format the picture already has writes it\n"
+    "unchanged.\n"
+    "IN may be a BMP or a PNG file (any colour type and depth; alpha is put onto black with a\n"
+    "warning). OUT is written as PNG when its name ends in .png, as BMP when it ends in .bmp or\n"
+    ".dib or has no extension; any other name is refused.\n"
+    "OUT is replaced only once it is completely written, keeping its owner, group and\n"
+    "permissions, so a failed or interrupted run leaves it as it was. IN and OUT may be the\n"
+    "same file. A link as OUT is followed (a dangling one creates its file); a file with\n"
+    "other hard links is updated so that every name shows the new picture; a FIFO or device\n"
+    "is written into. A read-only OUT is refused unless --force is given.\n"
+    "- as IN reads standard input; - as OUT writes BMP to standard output (not a terminal).\n"
+    "With --output-dir DIR every FILE is converted into DIR (made when missing) under its own\n"
+    "name; a refused file is named on standard error and the others go on (exit code 1).\n"
+    "A picture of more than --max-pixels pixels (default 268435456, 16384 x 16384) is refused\n"
+    "before it is converted.\n"
+    "Examples: vxr convert edited.bmp UNIT-1A-0.bmp\n"
+    "          vxr convert photo.png face.bmp --format 4 --quality high\n"
+    "          vxr convert drawing.png face.bmp --format 4 --exact\n"
+    "          vxr convert --output-dir converted *.bmp --format 8\n"
+    "          some-tool | vxr convert - - --format 8rle | other-tool";
 
 const CLI::Validator kHexColour(
     [](std::string& text) {
-        const bool ok = text.size() == 6 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
-        return ok ? std::string() : "must be six hexadecimal digits RRGGBB, such as FFFFFF";
+        TColor colour;
+        return ParseHexColour(text, colour) ? std::string() : "must be a colour RRGGBB or #RRGGBB, such as FFFFFF";
     },
     "RRGGBB");
 
-const std::string kStandardInput = "standard input";
-const std::string kStandardOutput = "standard output";
-
-// Standard input, pipes and devices can neither seek nor say their size, which
-// the reader asks of its stream: they are read whole first.
-void LoadInput(TQvDIB& dib, const std::string& input)
+// The count of positionals and the options that only go together.
+void CheckCombination(const ConvertOptions& options)
 {
-    struct stat info {};
-    if (input != "-" && (::stat(input.c_str(), &info) != 0 || S_ISREG(info.st_mode))) {
-        dib.LoadFromFile(input);
-        return;
-    }
-    TMemoryStream whole;
-    if (input == "-") {
-        THandleStream in(STDIN_FILENO, kStandardInput);
-        whole.LoadFromStream(in);
-    } else {
-        TFileStream in(input, TFileMode::fmOpenRead);
-        whole.LoadFromStream(in);
-    }
-    dib.LoadFromStream(whole);
+    if (options.outputDir.empty() && options.files.size() != 2)
+        throw CLI::ValidationError("IN OUT", "give IN and OUT, or --output-dir DIR and the files to convert");
+    if (options.outputDir.empty() && !OutputFormat(options.files[1]))
+        throw CLI::ValidationError("OUT", options.files[1] + ": " + kOutputNameRule);
+    if (options.exact && !ExactFormat(options.format))
+        throw CLI::ValidationError("--exact", "needs --format 1, 4 or 8");
 }
 
-// Where the picture goes: standard output for "-", else the file through
-// AtomicFile, opened before anything else happens.
-class ConvertOutput {
-public:
-    explicit ConvertOutput(const ConvertOptions& options)
-    {
-        if (options.output != "-") {
-            file_.emplace(options.output, AtomicFileOptions{options.force ? ReadOnlyTarget::Replace : ReadOnlyTarget::Refuse});
-            return;
-        }
-        // A picture is no text: it would only garble the terminal.
-        if (::isatty(STDOUT_FILENO))
-            throw EWriteError("Cannot write file \"" + kStandardOutput +
-                              "\". It is a terminal; redirect it to a file or a pipe");
-        standardOutput_.emplace(STDOUT_FILENO, kStandardOutput);
-    }
+ConversionRequest RequestOf(const ConvertOptions& options)
+{
+    ConversionRequest request{options.format, options.quality, clWhite, options.exact};
+    ParseHexColour(options.monoColor, request.monoColor);
+    return request;
+}
 
-    TStream& Stream() { return file_ ? static_cast<TStream&>(*file_) : *standardOutput_; }
-    void Commit()
-    {
-        if (file_)
-            file_->Commit();
-    }
-
-private:
-    std::optional<AtomicFile> file_;
-    std::optional<THandleStream> standardOutput_;
-};
+void ConvertOne(const ConvertOptions& options, std::ostream& err)
+{
+    const std::string& input = options.files[0];
+    const std::string& output = options.files[1];
+    ConvertOutput out = ForFile(output, [&] {
+        return ConvertOutput(output, options.force ? ReadOnlyTarget::Replace : ReadOnlyTarget::Refuse);
+    });
+    // A conversion never draws into the picture, so heap memory serves;
+    // unlike shareable memory it can come in large pages.
+    TQvDIB dib(false);
+    std::vector<std::string> warnings;
+    ReadAndConvert(input, RequestOf(options), options.maxPixels, dib, warnings);
+    for (const std::string& warning : warnings)
+        err << warning << "\n";
+    ForFile(output, [&] {
+        WritePicture(dib, *OutputFormat(output), out.Stream());
+        out.Commit();
+    });
+}
 
 } // namespace
 
 CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions& options)
 {
-    CLI::App* command = app.add_subcommand("convert", "Read a BMP file and write it again, optionally in another pixel format");
-    command->footer(
-        "Without --format, 1-, 4-, 8- and 24-bit pictures (RLE-compressed ones included) keep\n"
-        "their pixel bytes and colour table; 16- and 32-bit pictures are written as 24-bit.\n"
-        "With --format the picture is converted first:\n"
-        "  1, 4, 8, 24     palette pictures of 1, 4 or 8 bits, or true colour. Reducing true colour\n"
-        "                  builds a new palette (see --quality); 8 to 4 bits keeps at most 16 colours;\n"
-        "                  1 bit keeps only the pixels of --mono-color, as white\n"
-        "  4rle, 8rle      the same, RLE-compressed (fails if the picture does not compress)\n"
-        "  halftone        an error-diffused picture on a fixed 215-colour palette\n"
-        "  halftone-bw     an error-diffused black-and-white picture\n"
-        "Asking for the format the picture already has writes it unchanged.\n"
-        "OUT is replaced only once it is completely written, keeping its owner, group and\n"
-        "permissions, so a failed or interrupted run leaves it as it was. IN and OUT may be the\n"
-        "same file. A link as OUT is followed (a dangling one creates its file); a file with\n"
-        "other hard links is updated so that every name shows the new picture; a FIFO or device\n"
-        "is written into. A read-only OUT is refused unless --force is given.\n"
-        "- as IN reads standard input; - as OUT writes standard output (not a terminal).\n"
-        "Examples: vxr convert edited.bmp UNIT-1A-0.bmp\n"
-        "          vxr convert photo.bmp face.bmp --format 4 --quality high\n"
-        "          some-tool | vxr convert - - --format 8rle | other-tool");
-    command->add_option("IN", options.input, "The BMP file to read, or - for standard input")->required();
-    command->add_option("OUT", options.output, "The BMP file to write, or - for standard output")->required();
+    CLI::App* command =
+        app.add_subcommand("convert", "Read a BMP or PNG file and write it again, optionally in another pixel format");
+    command->footer(kFooter);
+    command->add_option("FILE", options.files, "IN and OUT (- for standard input or output), or with --output-dir the files to convert")
+        ->required();
+    command->add_option("--output-dir", options.outputDir, "Convert every FILE into this folder under its own name")
+        ->type_name("DIR");
     command->add_option("--format", options.format, "Pixel format to write: 1, 4, 4rle, 8, 8rle, 24, halftone, halftone-bw")
-        ->check(CLI::IsMember(Names(kFormats), CLI::ignore_case))
+        ->check(CLI::IsMember(FormatNames(), CLI::ignore_case))
         ->type_name("F");
+    command->add_flag("--exact", options.exact, "With --format 1, 4 or 8: keep every pixel's colour, or refuse");
     command->add_option("--quality", options.quality, "Colour reduction from true colour: fast (default) or high")
-        ->check(CLI::IsMember(Names(kQualities), CLI::ignore_case))
+        ->check(CLI::IsMember(QualityNames(), CLI::ignore_case))
         ->type_name("Q");
-    command->add_option("--mono-color", options.monoColor, "Colour that becomes white in a 1-bit picture (default FFFFFF)")
+    command->add_option("--mono-color", options.monoColor, "Colour that becomes white with --format 1 (default FFFFFF)")
         ->check(kHexColour);
+    command->add_option("--max-pixels", options.maxPixels, "Refuse pictures of more pixels (default 268435456)")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
     command->add_flag("--force", options.force, "Replace OUT even when it is read-only");
+    // An unknown option is named by main, with a suggestion, before the
+    // arguments it put out of place are judged.
+    command->parse_complete_callback([&options, command] {
+        if (command->remaining().empty())
+            CheckCombination(options);
+    });
     return command;
 }
 
-void RunConvert(const ConvertOptions& options)
+bool RunConvert(const ConvertOptions& options, std::ostream& err)
 {
-    ConvertOutput out(options);
-    // A batch conversion never draws into the picture, so heap memory serves;
-    // unlike shareable memory it can come in large pages.
-    TQvDIB dib(false);
-    LoadInput(dib, options.input);
-    if (!options.format.empty()) {
-        dib.ConvertMode = kQualities.at(Lower(options.quality));
-        dib.MonoColor = ParseMonoColor(options.monoColor);
-        const ProgressBar progress(dib, stderr);
-        dib.SetPixelFormat(kFormats.at(Lower(options.format)));
-    }
-    dib.SaveToStream(out.Stream());
-    out.Commit();
+    if (!options.outputDir.empty())
+        return ConvertEachFile(options, RequestOf(options), err);
+    ConvertOne(options, err);
+    return true;
 }

@@ -1,6 +1,7 @@
 #include "cli/DemoCommand.h"
 
 #include "cli/BinSupport.h"
+#include "cli/FileError.h"
 #include "editors/DemoFiles.h"
 #include "editors/FileWrite.h"
 #include "editors/UnitLayout.h"
@@ -21,12 +22,12 @@ CLI::App* AddDemoCommand(CLI::App& app, DemoOptions& options)
 
 void RunDemo(const DemoOptions& options)
 {
-    std::filesystem::create_directories(options.folder);
+    ForFile(options.folder, [&] { std::filesystem::create_directories(options.folder); });
     const std::filesystem::path folder(options.folder);
     const std::string unit = (folder / "UNIT.BIN").string();
     const std::string wldface = (folder / "WLDFACE.BIN").string();
     GuardSaveTarget(unit);
     GuardSaveTarget(wldface);
-    ReplaceFile(unit, MakeDemoFile(kUnitLayout));
-    ReplaceFile(wldface, MakeDemoFile(kWldfLayout));
+    SaveFile(unit, MakeDemoFile(kUnitLayout));
+    SaveFile(wldface, MakeDemoFile(kWldfLayout));
 }

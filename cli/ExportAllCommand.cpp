@@ -1,6 +1,7 @@
 #include "cli/ExportAllCommand.h"
 
 #include "cli/BinSupport.h"
+#include "cli/FileError.h"
 #include "cli/FileBatch.h"
 #include "editors/CharacterPicture.h"
 #include "editors/FileWrite.h"
@@ -24,7 +25,8 @@ std::vector<TExport> PlanExports(const TBinLayout& layout, const ExportAllOption
     std::vector<TExport> plan;
     for (int character = 0; character < layout.CharacterCount; ++character)
         for (int slot = 0; slot < layout.SlotsOffered(character); ++slot)
-            plan.push_back({character, slot, folder + ProposedExportName(options.bin, character, slot, ".bmp"),
+            plan.push_back({character, slot,
+                            folder + ProposedExportName(options.bin, character, slot, options.png ? ".png" : ".bmp"),
                             folder + ProposedExportName(options.bin, character, slot, ".pal")});
     return plan;
 }
@@ -37,17 +39,19 @@ CLI::App* AddExportAllCommand(CLI::App& app, ExportAllOptions& options)
     command->footer("Writes a BMP and a RIFF palette for each character and each palette it offers,\n"
                     "under the names the window proposes (UNIT-00-0.bmp, UNIT-00-0.pal, ...), into\n"
                     "DIR, which is made when missing. Existing files are replaced; when any of them\n"
-                    "is read-only nothing is written.\n"
+                    "is read-only nothing is written. With --png the pictures are indexed 4-bit PNG\n"
+                    "files (UNIT-00-0.png, ...) with the same 16 colours.\n"
                     "Example: vxr export-all WLDFACE.BIN faces");
     command->add_option("BIN", options.bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
     command->add_option("DIR", options.folder, "The folder to write into")->required();
+    command->add_flag("--png", options.png, "Write the pictures as PNG instead of BMP");
     return command;
 }
 
 void RunExportAll(const ExportAllOptions& options)
 {
     const TBinFile file = ReadBinFile(options.bin);
-    std::filesystem::create_directories(options.folder);
+    ForFile(options.folder, [&] { std::filesystem::create_directories(options.folder); });
     const std::vector<TExport> plan = PlanExports(*file.Layout, options);
     for (const TExport& item : plan) {
         GuardSaveTarget(item.bmp);
@@ -61,7 +65,7 @@ void RunExportAll(const ExportAllOptions& options)
     for (const TExport& item : plan) {
         DecodeCharacter(*file.Layout, file.Bytes, item.character, item.slot, picture);
         const TRiffPaletteBytes palette = RiffPaletteBytes(picture);
-        outputs.push_back({item.bmp, BitmapFileBytes(picture)});
+        outputs.push_back({item.bmp, ExportedPictureBytes(picture, item.bmp)});
         outputs.push_back({item.pal, {palette.begin(), palette.end()}});
     }
     ReplaceFiles(outputs);

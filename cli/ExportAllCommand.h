@@ -1,5 +1,5 @@
 // vxr export-all BIN DIR: every character of a game file in every palette it
-// offers, as BMP and RIFF palette under the window's proposed names.
+// offers, as BMP (or PNG) and RIFF palette under the window's proposed names.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -9,6 +9,7 @@
 struct ExportAllOptions {
     std::string bin;
     std::string folder;
+    bool png = false; // the pictures as PNG files
 };
 
 CLI::App* AddExportAllCommand(CLI::App& app, ExportAllOptions& options);

@@ -1,6 +1,8 @@
 #include "cli/ExportCommand.h"
 
 #include "cli/BinSupport.h"
+#include "cli/FileError.h"
+#include "cli/PictureFile.h"
 #include "editors/CharacterPicture.h"
 #include "editors/FileWrite.h"
 #include "editors/RiffPalette.h"
@@ -13,11 +15,17 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options)
                     "write. Without --bmp and --pal both are written into the current folder under the\n"
                     "names the window proposes (UNIT-1A-0.bmp, UNIT-1A-0.pal: character, then palette\n"
                     "counted from 0). Existing files are replaced, read-only ones refused.\n"
+                    "A --bmp name ending in .png writes the picture as an indexed 4-bit PNG with the\n"
+                    "same 16 colours; --png does so under the proposed name (UNIT-1A-0.png).\n"
                     "Examples: vxr export UNIT.BIN --char 26 --palette 1\n"
-                    "          vxr export WLDFACE.BIN --char 0x45 --palette 2 --bmp face.bmp");
+                    "          vxr export WLDFACE.BIN --char 0x45 --palette 2 --bmp face.bmp\n"
+                    "          vxr export WLDFACE.BIN --char 0x45 --palette 2 --bmp face.png");
     AddCharacterOptions(*command, options.bin, options.character, options.palette);
-    command->add_option("--bmp", options.bmp, "Write the picture to this BMP file")->type_name("OUT.bmp");
-    command->add_option("--pal", options.pal, "Write the palette to this RIFF palette file")->type_name("OUT.pal");
+    CLI::Option* bmp = command->add_option("--bmp", options.bmp, "Write the picture to this file: PNG when it ends in .png, else BMP")
+                           ->check(kPictureName)
+                           ->type_name("OUT.bmp");
+    CLI::Option* pal = command->add_option("--pal", options.pal, "Write the palette to this RIFF palette file")->type_name("OUT.pal");
+    command->add_flag("--png", options.png, "Write both under the proposed names, the picture as PNG")->excludes(bmp)->excludes(pal);
     return command;
 }
 
@@ -25,11 +33,11 @@ void RunExport(const ExportOptions& options)
 {
     const TBinFile file = ReadBinFile(options.bin);
     const int character = ParseCharacter(options.character);
-    const int slot = RequireOffered(*file.Layout, character, options.palette);
+    const int slot = ForFile(options.bin, [&] { return RequireOffered(*file.Layout, character, options.palette); });
     std::string bmp = options.bmp;
     std::string pal = options.pal;
     if (bmp.empty() && pal.empty()) {
-        bmp = ProposedExportName(options.bin, character, slot, ".bmp");
+        bmp = ProposedExportName(options.bin, character, slot, options.png ? ".png" : ".bmp");
         pal = ProposedExportName(options.bin, character, slot, ".pal");
     }
     for (const std::string& target : {bmp, pal})
@@ -40,7 +48,7 @@ void RunExport(const ExportOptions& options)
     MakePagePicture(picture, *file.Layout);
     DecodeCharacter(*file.Layout, file.Bytes, character, slot, picture);
     if (!bmp.empty())
-        ReplaceFile(bmp, BitmapFileBytes(picture));
+        SaveFile(bmp, ExportedPictureBytes(picture, bmp));
     if (!pal.empty())
-        ReplaceFile(pal, RiffPaletteBytes(picture));
+        SaveFile(pal, RiffPaletteBytes(picture));
 }

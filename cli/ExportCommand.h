@@ -1,6 +1,6 @@
-// vxr export BIN --char N --palette S [--bmp OUT.bmp] [--pal OUT.pal]: one
-// character of a game file as the window's "Save BMP" and "Save Palette (PAL)"
-// write it.
+// vxr export BIN --char N --palette S [--bmp OUT.bmp|OUT.png] [--pal OUT.pal]
+// [--png]: one character of a game file as the window's "Save BMP" and "Save
+// Palette (PAL)" write it, or the picture as a PNG file.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -13,6 +13,7 @@ struct ExportOptions {
     int palette = 1;
     std::string bmp; // empty: not written, unless pal is empty too
     std::string pal;
+    bool png = false; // the proposed names, with the picture as PNG
 };
 
 CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options);

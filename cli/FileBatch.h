@@ -1,7 +1,10 @@
 // Writing many small files at once, each replaced atomically.
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,14 @@ struct TFileOutput {
 // Replaces every file through the editors' atomic writer, several at a time:
 // each save flushes its file to disk, and flushes running side by side share
 // the file system's journal commits instead of waiting for one each. The
-// first failure stops further saves and is raised once the running ones end;
-// files saved before it stay saved, none is ever left half-written.
+// first failure stops further saves and is raised, naming its file
+// (EFileError), once the running ones end; files saved before it stay saved,
+// none is ever left half-written.
 void ReplaceFiles(const std::vector<TFileOutput>& outputs);
+
+// The same without stopping: every file is saved that can be, and each one's
+// failure (an EFileError naming it; null when it was saved) comes back in the
+// order of outputs. An existing file the user may not write is refused or
+// replaced as readOnly says.
+std::vector<std::exception_ptr> ReplaceEachFile(const std::vector<TFileOutput>& outputs,
+                                                ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse);

@@ -1,6 +1,10 @@
 #include "cli/ImportCommand.h"
 
 #include "cli/BinSupport.h"
+#include "cli/FileError.h"
+#include "cli/Messages.h"
+#include "cli/PictureFile.h"
+#include "cli/PixelLimit.h"
 #include "editors/BitmapImport.h"
 #include "editors/CharacterPicture.h"
 #include "editors/ColourRounding.h"
@@ -8,7 +12,7 @@
 #include "editors/RiffPalette.h"
 #include "qvdib/QvDIB.h"
 
-#include <ostream>
+#include <iostream>
 
 namespace {
 
@@ -22,6 +26,16 @@ void NoteRounding(Reports& reports, const std::string& path, const TQvDIB& colou
         reports.push_back(path + ": " + report);
 }
 
+// A BMP file, or a PNG file (told by its first bytes), tested as the window
+// tests a bitmap it imports, or matched to the palette.
+int LoadImportedBitmap(ShellBoxes& boxes, const std::string& path, TQvDIB& bitmap, const TQvDIB& shown, bool match)
+{
+    const TPictureRead read = ReadPictureFile(path, bitmap, kDefaultMaxPixels);
+    if (read.NonOpaquePixels > 0)
+        std::cerr << FileWarning(path, NonOpaqueWarning(read.NonOpaquePixels)) << "\n";
+    return match ? MatchBitmap(boxes, bitmap, shown) : CheckBitmap(boxes, bitmap, shown);
+}
+
 void ImportBitmap(TBinFile& file, int character, int slot, const std::string& path, bool match, Reports& reports)
 {
     TQvDIB shown(false); // the character as the window would show it: the size and palette a bitmap meets
@@ -29,7 +43,7 @@ void ImportBitmap(TBinFile& file, int character, int slot, const std::string& pa
     DecodeCharacter(*file.Layout, file.Bytes, character, slot, shown);
     ShellBoxes boxes;
     TQvDIB bitmap(false);
-    if ((match ? LoadBitmapMatched(boxes, path, bitmap, shown) : LoadBitmapChecked(boxes, path, bitmap, shown)) < 0)
+    if (LoadImportedBitmap(boxes, path, bitmap, shown, match) < 0)
         boxes.Refuse();
     if (match) {
         StoreCharacterPixels(*file.Layout, file.Bytes, character, bitmap);
@@ -64,13 +78,16 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
                     "palette's (\"Import BMP (match palette)...\"): its pixels take those indices and\n"
                     "the palette stays as it is. Colours are rounded to the game's 32 steps; when\n"
                     "that changes an imported colour, standard error says how many and by how much.\n"
+                    "A PNG file (told by its first bytes) is taken like a BMP: without --match-palette\n"
+                    "an indexed PNG of 4 or 8 bits with 16 palette entries. A PNG has alpha and a BMP\n"
+                    "none: pixels that were not opaque become black, with a warning.\n"
                     "A refused file changes nothing; the output is replaced only when complete.\n"
                     "Examples: vxr import UNIT.BIN --char 0x1A --palette 1 --bmp UNIT-1A-0.bmp\n"
                     "          vxr import UNIT.BIN --char 0x1A --palette 1 --bmp painted.bmp --match-palette");
     AddCharacterOptions(*command, options.bin, options.character, options.palette);
     CLI::Option_group* sources = command->add_option_group("sources", "What to import (at least one)");
     CLI::Option* bmp =
-        sources->add_option("--bmp", options.bmp, "A 16-colour BMP file of the character's size")->type_name("IN.bmp");
+        sources->add_option("--bmp", options.bmp, "A 16-colour BMP or PNG file of the character's size")->type_name("IN.bmp");
     sources->add_option("--pal", options.pal, "A RIFF palette file of at least 16 colours")->type_name("IN.pal");
     sources->require_option(1, 2);
     command->add_flag("--match-palette", options.matchPalette,
@@ -84,15 +101,15 @@ void RunImport(const ImportOptions& options, std::ostream& report)
 {
     TBinFile file = ReadBinFile(options.bin);
     const int character = ParseCharacter(options.character);
-    const int slot = RequireOffered(*file.Layout, character, options.palette);
+    const int slot = ForFile(options.bin, [&] { return RequireOffered(*file.Layout, character, options.palette); });
     Reports reports;
     if (!options.bmp.empty())
-        ImportBitmap(file, character, slot, options.bmp, options.matchPalette, reports);
+        ForFile(options.bmp, [&] { ImportBitmap(file, character, slot, options.bmp, options.matchPalette, reports); });
     if (!options.pal.empty())
-        ImportPalette(file, character, slot, options.pal, reports);
+        ForFile(options.pal, [&] { ImportPalette(file, character, slot, options.pal, reports); });
     const std::string& output = options.output.empty() ? options.bin : options.output;
     GuardSaveTarget(output);
-    ReplaceFile(output, file.Bytes);
+    SaveFile(output, file.Bytes);
     for (const std::string& line : reports)
         report << line << "\n";
 }

@@ -1,16 +1,24 @@
-// vxr info FILE: what the library makes of a BMP file, or which game file a
-// BIN file is.
+// vxr info FILE... [--json]: what each file is, as stored and as the library
+// holds it after loading: a BMP or PNG picture, or a game file.
 #pragma once
+
+#include "cli/PixelLimit.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 struct InfoOptions {
-    std::string file;
+    std::vector<std::string> files;
+    bool json = false; // one JSON object per file and line instead of text blocks
+    std::int64_t maxPixels = kDefaultMaxPixels;
 };
 
 CLI::App* AddInfoCommand(CLI::App& app, InfoOptions& options);
-// Prints the report to out; a refused BMP raises the library's exception.
-void RunInfo(const InfoOptions& options, std::ostream& out);
+// Prints one block (or JSON object) per file to out, in order; a file that is
+// refused is named on err with the reason, and the others go on. Returns
+// whether every file was described.
+bool RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err);

@@ -1,5 +1,8 @@
 #include "cli/RenderCommand.h"
 
+#include "cli/FileError.h"
+#include "cli/PictureFile.h"
+#include "cli/PixelLimit.h"
 #include "platform/AtomicFile.h"
 #include "qvdib/QvDIB.h"
 
@@ -43,7 +46,7 @@ const CLI::Validator kSize(
 
 CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& options)
 {
-    CLI::App* command = app.add_subcommand("render", "Draw a BMP picture stretched to a new size and write it as 24-bit BMP");
+    CLI::App* command = app.add_subcommand("render", "Draw a BMP or PNG picture stretched to a new size and write it as 24-bit BMP or PNG");
     command->footer(
         "Each pixel of OUT shows the pixel of IN under its centre (no smoothing), so whole\n"
         "multiples of the size turn every pixel into a block, as the editor's preview does.\n"
@@ -52,10 +55,13 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& options)
         "                     215-colour palette, at the new size\n"
         "  --halftone bw      the same in black and white\n"
         "  --mirror           mirrors the picture left to right\n"
-        "OUT is replaced only once it is completely written.\n"
+        "IN may be a PNG file (told by its first bytes); OUT is a PNG when its name ends in\n"
+        ".png. OUT is replaced only once it is completely written.\n"
         "Example: vxr render UNIT-1A-0.bmp preview.bmp --size 96x96");
-    command->add_option("IN", options.input, "The BMP file to draw")->required();
-    command->add_option("OUT", options.output, "The 24-bit BMP file to write")->required();
+    command->add_option("IN", options.input, "The BMP or PNG file to draw")->required();
+    command->add_option("OUT", options.output, "The 24-bit BMP file (or RGB PNG, for a name ending in .png) to write")
+        ->required()
+        ->check(kPictureName);
     command->add_option("--size", options.size, "Width and height of OUT in pixels")->required()->check(kSize);
     command->add_option("--halftone", options.halftone, "none (default), colour or bw")
         ->check(CLI::IsMember({"none", "colour", "color", "bw"}, CLI::ignore_case))
@@ -68,7 +74,7 @@ void RunRender(const RenderOptions& options)
 {
     const Size size = *ParseSize(options.size);
     TQvDIB picture(false);
-    picture.LoadFromFile(options.input);
+    ForFile(options.input, [&] { ReadPictureFile(options.input, picture, kDefaultMaxPixels); });
     picture.HalfToneMode = kHalfTones.at(CLI::detail::to_lower(options.halftone));
 
     // The surface is a 24-bit image of the new size; the canvas draws straight into it.
@@ -81,7 +87,9 @@ void RunRender(const RenderOptions& options)
         const TRect whole = options.mirror ? TRect{size.width, 0, 0, size.height} : TRect{0, 0, size.width, size.height};
         canvas.StretchDraw(whole, picture);
     }
-    AtomicFile file(options.output);
-    out.SaveToStream(file);
-    file.Commit();
+    ForFile(options.output, [&] {
+        AtomicFile file(options.output);
+        WritePicture(out, *FormatForName(options.output), file);
+        file.Commit();
+    });
 }

@@ -1,5 +1,6 @@
-// vxr render IN OUT --size WxH: draws a BMP picture stretched to a new size,
-// as the editor's preview draws it, and writes the result as a 24-bit BMP.
+// vxr render IN OUT --size WxH: draws a BMP or PNG picture stretched to a new
+// size, as the editor's preview draws it, and writes the result as a 24-bit
+// BMP (or an RGB PNG).
 #pragma once
 
 #include <CLI/CLI.hpp>

@@ -1,6 +1,7 @@
 #include "cli/SheetCommand.h"
 
 #include "cli/BinSupport.h"
+#include "cli/PictureFile.h"
 #include "editors/ContactSheet.h"
 #include "editors/FileWrite.h"
 #include "qvdib/QvDIB.h"
@@ -12,10 +13,14 @@ CLI::App* AddSheetCommand(CLI::App& app, SheetOptions& options)
                     "0x10), each in its first palette; a character that offers more palettes shows\n"
                     "them below, one row per palette. Pictures sit centred in cells of the file's\n"
                     "largest picture size, 4 pixels apart on dark grey; --scale enlarges it all.\n"
-                    "OUT is replaced only once it is completely written.\n"
+                    "OUT is replaced only once it is completely written; a name ending in .png writes\n"
+                    "an RGB PNG instead of a BMP.\n"
                     "Example: vxr sheet WLDFACE.BIN faces.bmp --scale 2");
     command->add_option("BIN", options.bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
-    command->add_option("OUT", options.output, "The BMP file to write")->required()->type_name("OUT.bmp");
+    command->add_option("OUT", options.output, "The file to write: BMP, or PNG when it ends in .png")
+        ->required()
+        ->check(kPictureName)
+        ->type_name("OUT.bmp");
     command->add_option("--scale", options.scale, "Enlargement, 1 (default) to " + std::to_string(kSheetMaxScale))
         ->check(CLI::Range(1, kSheetMaxScale).description(""))
         ->type_name("N");
@@ -28,5 +33,5 @@ void RunSheet(const SheetOptions& options)
     GuardSaveTarget(options.output);
     TQvDIB sheet(false);
     DrawContactSheet(*file.Layout, file.Bytes, options.scale, sheet);
-    ReplaceFile(options.output, BitmapFileBytes(sheet));
+    SaveFile(options.output, PictureFileBytes(sheet, *FormatForName(options.output)));
 }

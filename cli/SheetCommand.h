@@ -1,5 +1,5 @@
 // vxr sheet BIN OUT.bmp [--scale N]: a contact sheet of every character of a
-// game file, as a 24-bit BMP.
+// game file, as a 24-bit BMP (or an RGB PNG).
 #pragma once
 
 #include <CLI/CLI.hpp>

@@ -1,6 +1,7 @@
 #include "cli/Wldface4Command.h"
 
 #include "cli/BinSupport.h"
+#include "cli/FileError.h"
 #include "editors/FileWrite.h"
 #include "editors/PageEditor.h"
 #include "editors/WldfLayout.h"
@@ -20,7 +21,7 @@ void RunWldface4(const Wldface4Options& options)
 {
     const TBinFile file = ReadBinFile(options.bin);
     if (file.Layout != &kWldfLayout) // a UNIT.BIN has the wrong size for this verb
-        throw ERefused(std::string(kFileSizeIncorrect).substr(2));
+        throw EFileError(options.bin, std::string(kFileSizeIncorrect).substr(2));
     GuardSaveTarget(options.output);
-    ReplaceFile(options.output, std::span(file.Bytes).subspan(kWldface4Offset, kWldface4Size));
+    SaveFile(options.output, std::span(file.Bytes).subspan(kWldface4Offset, kWldface4Size));
 }

@@ -1,6 +1,7 @@
 // vxr: the command-line side of VXR - UNIT/WLDFACE. Each verb lives in its own
 // source pair; this file only parses and maps failures to exit codes.
 #include "cli/BinCommands.h"
+#include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
 #include "cli/ExitCodes.h"
 #include "cli/InfoCommand.h"
@@ -11,42 +12,80 @@
 
 #include <iostream>
 
-int main(int argc, char** argv)
-{
-    CLI::App app("vxr: look at, convert and render the BMP files of VXR - UNIT/WLDFACE, and export and\n"
-                 "import the characters of its UNIT.BIN and WLDFACE.BIN files.\n"
-                 "Exit codes: 0 done, 1 input refused or file error (the message is on stderr), "
-                 "2 wrong command line.",
-                 "vxr");
-    app.set_version_flag("--version", "vxr " VXR_VERSION);
-    app.require_subcommand(1);
+namespace {
+
+struct Verbs {
     InfoOptions info;
     ConvertOptions convert;
     RenderOptions render;
-    const CLI::App* infoCommand = AddInfoCommand(app, info);
-    AddConvertCommand(app, convert);
-    const CLI::App* renderCommand = AddRenderCommand(app, render);
     BinCommands bin;
-    AddBinCommands(app, bin);
+    std::string helpVerb;
+    const CLI::App* infoCommand = nullptr;
+    const CLI::App* convertCommand = nullptr;
+    const CLI::App* renderCommand = nullptr;
+    const CLI::App* helpCommand = nullptr;
 
+    explicit Verbs(CLI::App& app)
+    {
+        infoCommand = AddInfoCommand(app, info);
+        convertCommand = AddConvertCommand(app, convert);
+        renderCommand = AddRenderCommand(app, render);
+        AddBinCommands(app, bin);
+        helpCommand = AddHelpCommand(app, helpVerb);
+    }
+
+    // Runs the verb the command line chose and returns the exit code.
+    int Run(const CLI::App& app)
+    {
+        if (helpCommand->parsed())
+            return RunHelp(app, helpVerb, std::cout, std::cerr);
+        if (infoCommand->parsed())
+            return RunInfo(info, std::cout, std::cerr) ? kExitSuccess : kExitFailure;
+        if (convertCommand->parsed())
+            return RunConvert(convert, std::cerr) ? kExitSuccess : kExitFailure;
+        if (renderCommand->parsed())
+            RunRender(render);
+        else
+            RunBinCommand(bin);
+        return kExitSuccess;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app("vxr: look at, convert and render BMP and PNG files for VXR - UNIT/WLDFACE, and export\n"
+                 "and import the characters of its UNIT.BIN and WLDFACE.BIN files.\n"
+                 "Exit codes: 0 done, 1 input refused or file error (the message is on stderr), "
+                 "2 wrong command line.\n"
+                 "'vxr help VERB' explains a verb.",
+                 "vxr");
+    app.set_version_flag("--version", "vxr " VXR_VERSION);
+    app.require_subcommand(1);
+    Verbs verbs(app);
+    CollectUnknownArguments(app);
+
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const auto unknown = UnknownVerb(app, arguments)) {
+        std::cerr << *unknown << "\n";
+        return kExitUsage;
+    }
     try {
         app.parse(argc, argv);
+        if (const auto unexpected = UnexpectedArgument(app)) {
+            std::cerr << *unexpected << "\n";
+            return kExitUsage;
+        }
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? kExitSuccess : kExitUsage;
     }
     try {
-        if (infoCommand->parsed())
-            RunInfo(info, std::cout);
-        else if (renderCommand->parsed())
-            RunRender(render);
-        else if (!RunBinCommand(bin))
-            RunConvert(convert);
+        return verbs.Run(app);
     } catch (const Exception& e) {
         std::cerr << e.what() << "\n";
-        return kExitFailure;
     } catch (const std::exception& e) {
         std::cerr << "vxr: " << e.what() << "\n";
-        return kExitFailure;
     }
-    return kExitSuccess;
+    return kExitFailure;
 }

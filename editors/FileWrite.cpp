@@ -12,9 +12,9 @@ std::vector<std::uint8_t> ReadFileHead(const std::string& name, std::size_t limi
     return bytes;
 }
 
-void ReplaceFile(const std::string& name, std::span<const std::uint8_t> bytes)
+void ReplaceFile(const std::string& name, std::span<const std::uint8_t> bytes, AtomicFileOptions options)
 {
-    AtomicFile out(name);
+    AtomicFile out(name, options);
     // A short write is remembered, and Commit then raises with its reason.
     out.Write(bytes.data(), bytes.size());
     out.Commit();

@@ -2,6 +2,8 @@
 // that a failed or interrupted save never destroys the file it replaces.
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -18,8 +20,8 @@ std::vector<std::uint8_t> ReadFileHead(const std::string& name, std::size_t limi
 // byte is on disk, keeping the target's permissions; until then, and after
 // any failure, the previous file stays whole. EFCreateError when the
 // temporary file cannot be made, EWriteError (with the reason) when the bytes
-// or the replacement fail.
-void ReplaceFile(const std::string& name, std::span<const std::uint8_t> bytes);
+// or the replacement fail. options say what becomes of a read-only target.
+void ReplaceFile(const std::string& name, std::span<const std::uint8_t> bytes, AtomicFileOptions options = {});
 // The same, for the window's commands: 0 when the file was replaced, -1 when
 // writing it failed. EFCreateError is still raised.
 int WriteFileAtomically(const std::string& name, std::span<const std::uint8_t> bytes);

@@ -2,11 +2,14 @@
 // window writes.
 #include "editors/DemoFiles.h"
 #include "editors/FileWrite.h"
+#include "editors/PngFile.h"
 #include "editors/RiffPalette.h"
 #include "editors/UnitLayout.h"
 #include "editors/WldfLayout.h"
 #include "qvdib/QvDIB.h"
+#include "support/DIBPixels.h"
 #include "support/PageFixture.h"
+#include "support/Peers.h"
 #include "support/RunVxr.h"
 
 #include <gtest/gtest.h>
@@ -57,18 +60,18 @@ TEST(BinVerbs, DemoWritesBothFilesAndInfoListsEveryCharacter)
     EXPECT_EQ(ReadWholeFile(folder / "WLDFACE.BIN"), MakeDemoFile(kWldfLayout));
 
     const std::vector<std::string> unit = Lines(Vxr(folder, "info UNIT.BIN").out);
-    ASSERT_EQ(unit.size(), 2u + 82u);
-    EXPECT_EQ(unit[0], "kind: UNIT.BIN");
-    EXPECT_EQ(unit[1], "characters: 82");
-    EXPECT_EQ(unit[2 + 61], " 61 (3D): 24 x 40, palette 1");
-    EXPECT_EQ(unit[2 + 62], " 62 (3E): 24 x 40, palettes 1, 2, 3");
-    EXPECT_EQ(unit[2 + 78], " 78 (4E): 48 x 48, palettes 1, 2");
-    EXPECT_EQ(unit[2 + 81], " 81 (51): 48 x 48, palette 1");
+    ASSERT_EQ(unit.size(), 5u + 82u);
+    EXPECT_EQ(unit[1], "  kind: UNIT.BIN");
+    EXPECT_EQ(unit[3], "  characters: 82");
+    EXPECT_EQ(unit[5 + 61], "    index: 61, number: 3D, width: 24, height: 40, palettes: 1");
+    EXPECT_EQ(unit[5 + 62], "    index: 62, number: 3E, width: 24, height: 40, palettes: 1, 2, 3");
+    EXPECT_EQ(unit[5 + 78], "    index: 78, number: 4E, width: 48, height: 48, palettes: 1, 2");
+    EXPECT_EQ(unit[5 + 81], "    index: 81, number: 51, width: 48, height: 48, palettes: 1");
     const std::vector<std::string> wldf = Lines(Vxr(folder, "info WLDFACE.BIN").out);
-    ASSERT_EQ(wldf.size(), 2u + 160u);
-    EXPECT_EQ(wldf[2 + 63], " 63 (3F): 32 x 48, palettes 1, 2, 3");
-    EXPECT_EQ(wldf[2 + 79], " 79 (4F): 32 x 48, palettes 1, 2");
-    EXPECT_EQ(wldf[2 + 159], "159 (9F): 32 x 48, palette 1");
+    ASSERT_EQ(wldf.size(), 5u + 160u);
+    EXPECT_EQ(wldf[5 + 63], "    index: 63, number: 3F, width: 32, height: 48, palettes: 1, 2, 3");
+    EXPECT_EQ(wldf[5 + 79], "    index: 79, number: 4F, width: 32, height: 48, palettes: 1, 2");
+    EXPECT_EQ(wldf[5 + 159], "    index: 159, number: 9F, width: 32, height: 48, palettes: 1");
 }
 
 TEST(BinVerbs, ExportWritesWhatTheWindowWrites)
@@ -131,17 +134,19 @@ TEST(BinVerbs, RefusalsPrintTheWindowsTextAndChangeNoFile)
         const char* err;
     };
     const Case cases[] = {
-        {"import UNIT.BIN --char 10 --palette 1 --bmp true.bmp", "Not a 16 color bitmap.\n"},
-        {"import UNIT.BIN --char 70 --palette 1 --bmp small.bmp", "Bitmap has wrong resolution.\n"},
-        {"import UNIT.BIN --char 10 --palette 1 --pal short.pal", "Invalid file size.\n"},
-        {"import UNIT.BIN --char 10 --palette 1 --bmp small.bmp --pal short.pal", "Invalid file size.\n"},
-        {"export short.BIN --char 0 --palette 1", "File size incorrect.\n"},
-        {"export UNIT.BIN --char 82 --palette 1", "UNIT.BIN has no character 82 (it holds 0 to 81).\n"},
-        {"export UNIT.BIN --char 10 --palette 2", "Character 10 (0A) does not offer palette 2 (it offers palette 1 only).\n"},
-        {"export UNIT.BIN --char 0x4E --palette 3", "Character 78 (4E) does not offer palette 3 (it offers palettes 1 and 2).\n"},
-        {"import UNIT.BIN --char 10 --palette 1 --bmp small.bmp --output locked.BIN", "locked.BIN: The file is read-only.\n"},
-        {"wldface4 UNIT.BIN W4.BIN", "File size incorrect.\n"},
-        {"export-all UNIT.BIN .", "./UNIT-00-0.bmp: The file is read-only.\n"},
+        {"import UNIT.BIN --char 10 --palette 1 --bmp true.bmp", "vxr: true.bmp: Not a 16 color bitmap.\n"},
+        {"import UNIT.BIN --char 70 --palette 1 --bmp small.bmp", "vxr: small.bmp: Bitmap has wrong resolution.\n"},
+        {"import UNIT.BIN --char 10 --palette 1 --bmp junk.bmp",
+         "vxr: junk.bmp: TQvInternalDIB.LoadFromFile: File type is invalid (not a BMP or PNG file)\n"},
+        {"import UNIT.BIN --char 10 --palette 1 --pal short.pal", "vxr: short.pal: Invalid file size.\n"},
+        {"import UNIT.BIN --char 10 --palette 1 --bmp small.bmp --pal short.pal", "vxr: short.pal: Invalid file size.\n"},
+        {"export short.BIN --char 0 --palette 1", "vxr: short.BIN: File size incorrect.\n"},
+        {"export UNIT.BIN --char 82 --palette 1", "vxr: UNIT.BIN: UNIT.BIN has no character 82 (it holds 0 to 81).\n"},
+        {"export UNIT.BIN --char 10 --palette 2", "vxr: UNIT.BIN: Character 10 (0A) does not offer palette 2 (it offers palette 1 only).\n"},
+        {"export UNIT.BIN --char 0x4E --palette 3", "vxr: UNIT.BIN: Character 78 (4E) does not offer palette 3 (it offers palettes 1 and 2).\n"},
+        {"import UNIT.BIN --char 10 --palette 1 --bmp small.bmp --output locked.BIN", "vxr: locked.BIN: The file is read-only.\n"},
+        {"wldface4 UNIT.BIN W4.BIN", "vxr: UNIT.BIN: File size incorrect.\n"},
+        {"export-all UNIT.BIN .", "vxr: ./UNIT-00-0.bmp: The file is read-only.\n"},
     };
     TempFolder folder;
     MakeDemo(folder);
@@ -152,6 +157,7 @@ TEST(BinVerbs, RefusalsPrintTheWindowsTextAndChangeNoFile)
     dib.SaveToFile(folder / "true.bmp");
     SaveFlatBitmap(folder / "small.bmp", 24, 40);
     WriteWholeFile(folder / "short.pal", Bytes(87, 0));
+    WriteWholeFile(folder / "junk.bmp", Bytes(100, 'j'));
     WriteWholeFile(folder / "short.BIN", Bytes(65535, 0));
     WriteWholeFile(folder / "locked.BIN", {'k'});
     WriteWholeFile(folder / "UNIT-00-0.bmp", {'k'});
@@ -216,4 +222,78 @@ TEST(BinVerbs, Wldface4WritesTheLastBlock)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Bytes whole = ReadWholeFile(folder / "WLDFACE.BIN");
     EXPECT_EQ(ReadWholeFile(folder / "W4.BIN"), Bytes(whole.begin() + 0x18000, whole.end()));
+}
+
+namespace {
+
+// The picture and palette of a file our reader or the PNG reader holds.
+struct Held {
+    int bitCount;
+    Bytes indices;
+    Bytes rgb;
+};
+
+Held HeldPicture(const std::string& path)
+{
+    TQvDIB dib;
+    TFileStream in(path, TFileMode::fmOpenRead);
+    if (HasPngSignature(ReadWholeFile(path)))
+        LoadPngFromStream(in, dib);
+    else
+        dib.LoadFromStream(in);
+    return {dib.GetBitCount(), OurIndices(dib), OurPixels(dib)};
+}
+
+} // namespace
+
+TEST(BinVerbs, PicturesTravelAsPngAsTheyDoAsBmp)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    const Bytes demo = ReadWholeFile(folder / "WLDFACE.BIN");
+    ASSERT_EQ(Vxr(folder, "export WLDFACE.BIN --char 70 --palette 3 --bmp face.bmp").exitCode, 0);
+    const Outcome png = Vxr(folder, "export WLDFACE.BIN --char 70 --palette 3 --bmp face.png");
+    ASSERT_EQ(png.exitCode, 0) << png.err;
+    const Held bmp = HeldPicture(folder / "face.bmp");
+    const Held held = HeldPicture(folder / "face.png");
+    EXPECT_EQ(held.bitCount, 4);
+    EXPECT_EQ(held.indices, bmp.indices);
+    EXPECT_EQ(held.rgb, bmp.rgb);
+    const auto peer = DecodeWithPillow(folder / "face.png");
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(peer->rgb, bmp.rgb);
+
+    const Outcome back = Vxr(folder, "import WLDFACE.BIN --char 70 --palette 3 --bmp face.png");
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(ReadWholeFile(folder / "WLDFACE.BIN"), demo);
+
+    ASSERT_EQ(Vxr(folder, "export WLDFACE.BIN --char 70 --palette 3 --png").exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(folder / "WLDFACE-46-2.png"), ReadWholeFile(folder / "face.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "WLDFACE-46-2.pal"));
+    ASSERT_EQ(Vxr(folder, "export-all WLDFACE.BIN all --png").exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(folder / "all/WLDFACE-46-2.png"), ReadWholeFile(folder / "face.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "all/WLDFACE-46-2.bmp"));
+    EXPECT_EQ(Vxr(folder, "export WLDFACE.BIN --char 70 --palette 3 --png --bmp x.png").exitCode, 2);
+}
+
+TEST(BinVerbs, ImportedPngsAreCheckedAsBitmapsAndTransparencyIsReported)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    const Bytes unit = ReadWholeFile(folder / "UNIT.BIN");
+    // 24 x 40 indexed pictures: 17 palette entries, and 16 with entry 0 transparent.
+    ASSERT_TRUE(RunPillow("import sys; from PIL import Image; d = sys.argv[1]\n"
+                          "for n, extra in ((17, {}), (16, {\"transparency\": 0})):\n"
+                          "    im = Image.new(\"P\", (24, 40)); im.putpalette(list(range(3 * n)))\n"
+                          "    im.putdata([i % n for i in range(960)]); im.save(f\"{d}/p{n}.png\", **extra)\n",
+                          folder.Path().string()));
+    const Outcome many = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp p17.png");
+    EXPECT_EQ(many.exitCode, 1);
+    EXPECT_EQ(many.err, "vxr: p17.png: Not a 16 color bitmap.\n");
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), unit);
+
+    const Outcome clear = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp p16.png --output out.BIN");
+    EXPECT_EQ(clear.exitCode, 0) << clear.err;
+    EXPECT_EQ(clear.err.substr(0, clear.err.find('\n') + 1),
+              "vxr: p16.png: warning: 60 pixels were not opaque; a BMP has no alpha, so they were put onto black\n");
 }

@@ -2,7 +2,9 @@
 // to end, and that they do what the window does.
 #include "editors/CharacterPicture.h"
 #include "editors/UnitLayout.h"
+#include "support/DIBPixels.h"
 #include "support/PageFixture.h"
+#include "support/Peers.h"
 #include "support/RunVxr.h"
 #include "support/TestPictures.h"
 
@@ -37,7 +39,7 @@ TEST(FlowVerbs, MatchPaletteImportsWhatTheWindowImports)
 
     const Outcome plain = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp mirror.bmp");
     EXPECT_EQ(plain.exitCode, 1);
-    EXPECT_EQ(plain.err, "Not a 16 color bitmap.\n");
+    EXPECT_EQ(plain.err, "vxr: mirror.bmp: Not a 16 color bitmap.\n");
     const Outcome run = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp mirror.bmp --match-palette --output m.BIN");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out + run.err, "");
@@ -65,10 +67,10 @@ TEST(FlowVerbs, MatchPaletteRefusalsAndUsage)
     const Bytes demo = ReadWholeFile(folder / "UNIT.BIN");
     const Outcome off = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp off.bmp --match-palette");
     EXPECT_EQ(off.exitCode, 1);
-    EXPECT_EQ(off.err, "1 pixel has a colour outside the palette: (7, 2), colour #0102FF.\n");
+    EXPECT_EQ(off.err, "vxr: off.bmp: 1 pixel has a colour outside the palette: (7, 2), colour #0102FF.\n");
     const Outcome size = Vxr(folder, "import UNIT.BIN --char 70 --palette 1 --bmp off.bmp --match-palette");
     EXPECT_EQ(size.exitCode, 1);
-    EXPECT_EQ(size.err, "Bitmap has wrong resolution.\n");
+    EXPECT_EQ(size.err, "vxr: off.bmp: Bitmap has wrong resolution.\n");
     WritePalette(folder / "p.pal", StepPalette());
     const Outcome usage = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --pal p.pal --match-palette");
     EXPECT_EQ(usage.exitCode, 2);
@@ -163,8 +165,23 @@ TEST(FlowVerbs, SheetRefusesWhatIsNoGameFileAndAScaleOutOfRange)
     WriteWholeFile(folder / "short.BIN", Bytes(65535, 0));
     const Outcome wrong = Vxr(folder, "sheet short.BIN s.bmp");
     EXPECT_EQ(wrong.exitCode, 1);
-    EXPECT_EQ(wrong.err, "File size incorrect.\n");
+    EXPECT_EQ(wrong.err, "vxr: short.BIN: File size incorrect.\n");
     for (const char* scale : {"0", "9"})
         EXPECT_EQ(Vxr(folder, std::string("sheet UNIT.BIN s.bmp --scale ") + scale).exitCode, 2) << scale;
     EXPECT_FALSE(std::filesystem::exists(folder / "s.bmp"));
+}
+
+TEST(FlowVerbs, SheetWritesPngForANameEndingInPng)
+{
+    TempFolder folder;
+    ASSERT_EQ(Vxr(folder, "demo .").exitCode, 0);
+    ASSERT_EQ(Vxr(folder, "sheet UNIT.BIN sheet.bmp").exitCode, 0);
+    const Outcome png = Vxr(folder, "sheet UNIT.BIN sheet.png");
+    ASSERT_EQ(png.exitCode, 0) << png.err;
+    TQvDIB bmp;
+    bmp.LoadFromFile(folder / "sheet.bmp");
+    const auto peer = DecodeWithPillow(folder / "sheet.png");
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(peer->rgb, OurPixels(bmp));
+    EXPECT_EQ(Vxr(folder, "sheet UNIT.BIN sheet.gif").exitCode, 2);
 }

@@ -1,5 +1,7 @@
 // vxr render, end to end: the built program draws pictures as the preview does.
+#include "editors/PngFile.h"
 #include "qvdib/QvDIB.h"
+#include "support/DIBPixels.h"
 #include "support/RunVxr.h"
 #include "support/TempFolder.h"
 
@@ -106,4 +108,29 @@ TEST(VxrRender, BadSizesAndInputsAreRefused)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("Cannot open file"), std::string::npos);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"in.bmp"});
+}
+
+TEST(VxrRender, ReadsAndWritesPngAsItDoesBmp)
+{
+    TempFolder folder;
+    SavePicture(folder / "in.bmp");
+    {
+        TQvDIB picture;
+        picture.LoadFromFile(folder / "in.bmp");
+        TFileStream png(folder / "in.png", TFileMode::fmCreate);
+        SavePngToStream(picture, png);
+    }
+    ASSERT_EQ(Vxr(folder, "render in.bmp out.bmp --size 15x6").exitCode, 0);
+    const Outcome png = Vxr(folder, "render in.png out.png --size 15x6");
+    ASSERT_EQ(png.exitCode, 0) << png.err;
+    TQvDIB bmp;
+    bmp.LoadFromFile(folder / "out.bmp");
+    TQvDIB fromPng;
+    TFileStream in(folder / "out.png", TFileMode::fmOpenRead);
+    LoadPngFromStream(in, fromPng);
+    EXPECT_EQ(fromPng.GetBitCount(), 24);
+    EXPECT_EQ(OurPixels(fromPng), OurPixels(bmp));
+    const Outcome jpeg = Vxr(folder, "render in.bmp out.jpg --size 15x6");
+    EXPECT_EQ(jpeg.exitCode, 2);
+    EXPECT_NE(jpeg.err.find("must end in .bmp, .dib or .png"), std::string::npos) << jpeg.err;
 }

@@ -153,7 +153,7 @@ const OutCase kOuts[] = {
     {"read_only_file", [](OutFixture& f) { return OldFile(f, "ro.bmp", 0444); }, "",
      [](OutFixture& f, const Outcome& run) {
          EXPECT_EQ(run.exitCode, 1);
-         EXPECT_EQ(run.err, "Cannot create file \"ro.bmp\". Permission denied\n");
+         EXPECT_EQ(run.err, "vxr: Cannot create file \"ro.bmp\". Permission denied\n");
          EXPECT_EQ(ReadWholeFile(f.folder / "ro.bmp"), kOld);
          EXPECT_EQ(f.NamesBesideIn(), std::vector<std::string>{"ro.bmp"});
      }},
@@ -198,7 +198,7 @@ const OutCase kOuts[] = {
      [](OutFixture& f, const Outcome& run) {
          const std::string reason = f.small->Mounted() ? "No space left on device" : "File too large";
          EXPECT_EQ(run.exitCode, 1);
-         EXPECT_EQ(run.err, "Cannot write file \"small/a.bmp\". " + reason + "\n");
+         EXPECT_EQ(run.err, "vxr: Cannot write file \"small/a.bmp\". " + reason + "\n");
          EXPECT_EQ(ReadWholeFile(f.folder / "small/a.bmp"), Bytes(40 * 1024, 'o'));
          EXPECT_EQ(TempFolder::NamesIn(f.folder / "small"), std::vector<std::string>{"a.bmp"});
      }},
@@ -247,7 +247,7 @@ TEST(VxrStandardStreams, DashReadsStandardInputWhole)
 
     const Outcome folder = Vxr(f.folder, "convert - out.bmp < .");
     EXPECT_EQ(folder.exitCode, 1);
-    EXPECT_EQ(folder.err, "Cannot read file \"standard input\". Is a directory\n");
+    EXPECT_EQ(folder.err, "vxr: Cannot read file \"standard input\". Is a directory\n");
 }
 
 // A picture sent to a terminal would only garble it.
@@ -263,7 +263,7 @@ TEST(VxrStandardStreams, RefusesATerminalAsStandardOutput)
     ::close(terminal);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     EXPECT_EQ(Text(f.folder / ".err"),
-              "Cannot write file \"standard output\". It is a terminal; redirect it to a file or a pipe\n");
+              "vxr: Cannot write file \"standard output\". It is a terminal; redirect it to a file or a pipe\n");
 }
 
 // vxr opens OUT before it reads IN, so a kill while it waits for its input

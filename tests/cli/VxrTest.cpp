@@ -59,7 +59,7 @@ TEST(Vxr, RefusedInputPrintsTheLibraryMessageAndLeavesNoOutput)
     WriteWholeFile(folder / "ba.bmp", {'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0});
     const Outcome bad = Vxr(folder, "convert ba.bmp out.bmp");
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_EQ(bad.err, "TQvInternalDIB.LoadFromFile: File type is invalid\n");
+    EXPECT_EQ(bad.err, "vxr: ba.bmp: TQvInternalDIB.LoadFromFile: File type is invalid (not a BMP or PNG file)\n");
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"ba.bmp"});
 
@@ -71,12 +71,12 @@ TEST(Vxr, RefusedInputPrintsTheLibraryMessageAndLeavesNoOutput)
     WriteWholeFile(folder / "out.bmp", {'k', 'e', 'e', 'p'});
     const Outcome truncated = Vxr(folder, "convert cut.bmp out.bmp");
     EXPECT_EQ(truncated.exitCode, 1);
-    EXPECT_EQ(truncated.err, "Stream read error\n");
+    EXPECT_EQ(truncated.err, "vxr: cut.bmp: Stream read error (the file is empty or shorter than its header says)\n");
     EXPECT_EQ(ReadWholeFile(folder / "out.bmp"), (Bytes{'k', 'e', 'e', 'p'}));
 
     const Outcome info = Vxr(folder, "info cut.bmp");
     EXPECT_EQ(info.exitCode, 1);
-    EXPECT_EQ(info.err, "Stream read error\n");
+    EXPECT_EQ(info.err, "vxr: cut.bmp: Stream read error (the file is empty or shorter than its header says)\n");
 }
 
 TEST(Vxr, OutputThatCannotBeWrittenExitsOneWithTheFileError)
@@ -86,7 +86,7 @@ TEST(Vxr, OutputThatCannotBeWrittenExitsOneWithTheFileError)
     dib.SaveToFile(folder / "in.bmp");
     const Outcome run = Vxr(folder, "convert in.bmp missing/out.bmp");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Cannot create file \"missing/out.bmp\". No such file or directory\n");
+    EXPECT_EQ(run.err, "vxr: Cannot create file \"missing/out.bmp\". No such file or directory\n");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"in.bmp"});
 }
 
@@ -114,7 +114,7 @@ TEST(Vxr, HelpAndVersionExitZero)
     }
 }
 
-TEST(Vxr, InfoShowsTheHeaderAsHeldAfterLoading)
+TEST(Vxr, InfoShowsTheFileAsStoredAndAsHeldAfterLoading)
 {
     TempFolder folder;
     BmpFile f; // 16-bit top-down: held as 24-bit, rows kept top-down
@@ -125,14 +125,73 @@ TEST(Vxr, InfoShowsTheHeaderAsHeldAfterLoading)
     WriteWholeFile(folder / "a.bmp", f.Bytes());
     const Outcome run = Vxr(folder, "info a.bmp");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "kind: BMP\n"
-                       "width: 3\n"
-                       "height: 2\n"
-                       "row order: top-down\n"
-                       "bit count: 24\n"
-                       "compression: 0 (BI_RGB)\n"
-                       "palette size: 0\n"
-                       "pixel data: 24 bytes\n");
+    EXPECT_EQ(run.out, "a.bmp:\n"
+                       "  kind: BMP\n"
+                       "  file size: 70\n"
+                       "  stored:\n"
+                       "    header: BITMAPINFOHEADER\n"
+                       "    header size: 40\n"
+                       "    width: 3\n"
+                       "    height: -2\n"
+                       "    bit count: 16\n"
+                       "    compression: 0\n"
+                       "    compression name: BI_RGB\n"
+                       "    masks: -\n"
+                       "    clr used: 0\n"
+                       "    pixel offset: 54\n"
+                       "  loaded:\n"
+                       "    width: 3\n"
+                       "    height: 2\n"
+                       "    row order: top-down\n"
+                       "    bit count: 24\n"
+                       "    compression: 0\n"
+                       "    compression name: BI_RGB\n"
+                       "    palette size: 0\n"
+                       "    pixel data bytes: 24\n"
+                       "  colours: 6\n");
+}
+
+// Several files, one refused: a block (or JSON line) for each of the others,
+// the refusal named on standard error, exit code 1.
+TEST(Vxr, InfoDescribesEveryFileAndGoesOnPastARefusedOne)
+{
+    TempFolder folder;
+    TQvDIB dib;
+    dib.SetBitCount(4);
+    dib.SetWidth(5);
+    dib.SetHeight(2);
+    dib.SetPaletteSize(16);
+    dib.SetColors(1, clRed);
+    dib.SetColors(2, clLime);
+    dib.GetScanLine(1)[0] = 0x12;
+    dib.SaveToFile(folder / "four.bmp");
+    WriteWholeFile(folder / "bad.bmp", {'B', 'M'});
+    WriteWholeFile(folder / "UNIT.BIN", Bytes(65536, 0x11));
+
+    const Outcome text = Vxr(folder, "info four.bmp bad.bmp UNIT.BIN");
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_EQ(text.err, "vxr: bad.bmp: Stream read error (the file is empty or shorter than its header says)\n");
+    EXPECT_EQ(text.out.rfind("four.bmp:\n  kind: BMP\n", 0), 0u) << text.out;
+    EXPECT_NE(text.out.find("\n  colours: 3\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\nUNIT.BIN:\n  kind: UNIT.BIN\n  file size: 65536\n  characters: 82\n"), std::string::npos);
+    EXPECT_NE(text.out.find("\n    index: 62, number: 3E, width: 24, height: 40, palettes: 1, 2, 3\n"), std::string::npos);
+
+    // Every line is one JSON object that Python reads back, with fixed keys.
+    const Outcome json = Vxr(folder, "info --json four.bmp bad.bmp UNIT.BIN");
+    EXPECT_EQ(json.exitCode, 1);
+    WriteWholeFile(folder / "info.json", Bytes(json.out.begin(), json.out.end()));
+    const std::string check =
+        "import json, sys\n"
+        "objects = [json.loads(line) for line in open(sys.argv[1])]\n"
+        "four, unit = objects\n"
+        "assert four[\"file\"] == \"four.bmp\" and four[\"kind\"] == \"BMP\", four\n"
+        "assert four[\"stored\"][\"bit_count\"] == 4 and four[\"stored\"][\"masks\"] is None, four\n"
+        "assert four[\"loaded\"][\"palette_size\"] == 16 and four[\"colours\"] == 3, four\n"
+        "assert unit[\"kind\"] == \"UNIT.BIN\" and len(unit[\"character\"]) == 82, unit\n"
+        "assert unit[\"character\"][62] == {\"index\": 62, \"number\": \"3E\", \"width\": 24, \"height\": 40, "
+        "\"palettes\": [1, 2, 3]}, unit[\"character\"][62]\n";
+    WriteWholeFile(folder / "check.py", Bytes(check.begin(), check.end()));
+    EXPECT_EQ(std::system(("/usr/bin/python3 " + (folder / "check.py") + " " + (folder / "info.json")).c_str()), 0);
 }
 
 TEST(Vxr, InfoNamesTheGameFileBySize)
@@ -141,11 +200,11 @@ TEST(Vxr, InfoNamesTheGameFileBySize)
     WriteWholeFile(folder / "UNIT.BIN", Bytes(65536, 0x11));
     WriteWholeFile(folder / "WLDFACE.BIN", Bytes(131072, 0x22));
     WriteWholeFile(folder / "other.bin", Bytes(65535, 0x11));
-    EXPECT_EQ(Vxr(folder, "info UNIT.BIN").out.rfind("kind: UNIT.BIN\n", 0), 0u);
-    EXPECT_EQ(Vxr(folder, "info WLDFACE.BIN").out.rfind("kind: WLDFACE.BIN\n", 0), 0u);
+    EXPECT_EQ(Vxr(folder, "info UNIT.BIN").out.rfind("UNIT.BIN:\n  kind: UNIT.BIN\n", 0), 0u);
+    EXPECT_EQ(Vxr(folder, "info WLDFACE.BIN").out.rfind("WLDFACE.BIN:\n  kind: WLDFACE.BIN\n", 0), 0u);
     const Outcome other = Vxr(folder, "info other.bin");
     EXPECT_EQ(other.exitCode, 1);
-    EXPECT_EQ(other.err, "TQvInternalDIB.LoadFromFile: File type is invalid\n");
+    EXPECT_EQ(other.err, "vxr: other.bin: TQvInternalDIB.LoadFromFile: File type is invalid (not a BMP or PNG file)\n");
 }
 
 namespace {
@@ -231,7 +290,8 @@ TEST(Vxr, RefusedConversionPrintsTheMessageAndWritesNothing)
     dib.SaveToFile(folder / "in.bmp");
     const Outcome run = Vxr(folder, "convert in.bmp out.bmp --format 8rle");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Convert8BitRGBTo8BitRLE: Compression Failed\n");
+    EXPECT_EQ(run.err, "vxr: in.bmp: Convert8BitRGBTo8BitRLE: Compression Failed (the picture does not get smaller "
+                       "as RLE; write it uncompressed, with --format 4 or 8)\n");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"in.bmp"});
 
     const Outcome usage = Vxr(folder, "convert in.bmp out.bmp --quality best");

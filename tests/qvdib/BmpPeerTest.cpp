@@ -3,6 +3,7 @@
 // and files our writer wrote must give Pillow our pixels.
 #include "qvdib/BmpFile.h"
 #include "qvdib/QvDIB.h"
+#include "support/DIBPixels.h"
 #include "support/Peers.h"
 
 #include <gtest/gtest.h>
@@ -18,28 +19,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Our picture as RGB, top row first: indices expanded through the colour table.
-Bytes OurPixels(TQvDIB& dib)
-{
-    const int bits = dib.GetBitCount();
-    const RGBQUAD* table = dib.Storage().DIBInfos.ColorTable;
-    Bytes rgb;
-    for (int y = 0; y < dib.GetHeight(); ++y) {
-        const std::uint8_t* row = dib.GetScanLine(y);
-        for (int x = 0; x < dib.GetWidth(); ++x) {
-            if (bits == 24) {
-                rgb.insert(rgb.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-                continue;
-            }
-            const int index = bits == 8 ? row[x]
-                            : bits == 4 ? (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF
-                                        : (row[x / 8] >> (7 - x % 8)) & 1;
-            rgb.insert(rgb.end(), {table[index].rgbRed, table[index].rgbGreen, table[index].rgbBlue});
-        }
-    }
-    return rgb;
-}
 
 Bytes ReadFile(const std::string& path)
 {

@@ -11,7 +11,7 @@
 struct PeerImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgb; // top row first, 3 bytes a pixel: red, green, blue
+    std::vector<std::uint8_t> rgb; // top row first, in the mode's layout (RGB: red, green, blue; RGBA: and alpha)
 };
 
 // Runs a shell command and returns its standard output, or nothing when it failed.
@@ -34,11 +34,11 @@ inline std::optional<std::string> RunPillow(const std::string& script, const std
     return RunCommand("/usr/bin/python3 -c '" + script + "' '" + path + "'");
 }
 
-// Decodes an image file with Pillow into RGB pixels.
-inline std::optional<PeerImage> DecodeWithPillow(const std::string& path)
+// Decodes an image file with Pillow into pixels of the mode ("RGB" or "RGBA").
+inline std::optional<PeerImage> DecodeWithPillow(const std::string& path, const std::string& mode = "RGB")
 {
     const auto out = RunPillow("import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); "
-                               "im = im.convert(\"RGB\"); sys.stdout.write(f\"{im.width} {im.height}\\n\"); "
+                               "im = im.convert(\"" + mode + "\"); sys.stdout.write(f\"{im.width} {im.height}\\n\"); "
                                "sys.stdout.flush(); sys.stdout.buffer.write(im.tobytes())",
                                path);
     if (!out)

@@ -1,0 +1,85 @@
+#include "cli/PictureFile.h"
+
+#include "cli/PixelLimit.h"
+#include "editors/AdoptPicture.h"
+#include "editors/PngFile.h"
+#include "platform/Stream.h"
+#include "qvdib/QvDIB.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+
+namespace {
+
+bool StartsAsPng(TStream& stream)
+{
+    const std::int64_t start = stream.Position();
+    std::array<std::uint8_t, kPngSignatureSize> head{};
+    const std::size_t got = stream.Read(head.data(), head.size());
+    stream.SetPosition(start);
+    return HasPngSignature(std::span(head.data(), got));
+}
+
+TPictureRead ReadPng(TStream& stream, TQvDIB& dib, std::int64_t maxPixels)
+{
+    const std::int64_t start = stream.Position();
+    const TPngHeader header = ReadPngHeader(stream);
+    RequireWithinPixelLimit(header.Width, header.Height, maxPixels);
+    stream.SetPosition(start);
+    return {TPictureFormat::Png, LoadPngFromStream(stream, dib).NonOpaquePixels};
+}
+
+} // namespace
+
+TPictureRead ReadPicture(TStream& stream, TQvDIB& dib, std::int64_t maxPixels)
+{
+    if (StartsAsPng(stream))
+        return ReadPng(stream, dib, maxPixels);
+    TQvDIB loaded(dib.GetUseFMO());
+    loaded.LoadFromStream(stream);
+    RequireWithinPixelLimit(loaded.GetWidth(), DIBRows(loaded.Storage().DIBInfos.Header), maxPixels);
+    AdoptPicture(dib, loaded);
+    return {};
+}
+
+TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t maxPixels)
+{
+    TFileStream stream(path, TFileMode::fmOpenRead);
+    return ReadPicture(stream, dib, maxPixels);
+}
+
+std::optional<TPictureFormat> FormatForName(const std::string& path)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension == ".bmp" || extension == ".dib")
+        return TPictureFormat::Bmp;
+    if (extension == ".png")
+        return TPictureFormat::Png;
+    return std::nullopt;
+}
+
+const CLI::Validator kPictureName(
+    [](std::string& name) {
+        return FormatForName(name) ? std::string()
+                                   : "must end in .bmp, .dib or .png, which say how the picture is written";
+    },
+    "");
+
+void WritePicture(const TQvDIB& dib, TPictureFormat format, TStream& stream)
+{
+    if (format == TPictureFormat::Png)
+        SavePngToStream(dib, stream);
+    else
+        dib.SaveToStream(stream);
+}
+
+std::vector<std::uint8_t> PictureFileBytes(const TQvDIB& dib, TPictureFormat format)
+{
+    TMemoryStream stream;
+    WritePicture(dib, format, stream);
+    return stream.Bytes();
+}
