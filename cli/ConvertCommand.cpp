@@ -50,7 +50,7 @@ const CLI::Validator kHexColour(
         TColor colour;
         return ParseHexColour(text, colour) ? std::string() : "must be a colour RRGGBB or #RRGGBB, such as FFFFFF";
     },
-    "RRGGBB");
+    "");
 
 // The count of positionals and the options that only go together.
 void CheckCombination(const ConvertOptions& options)
@@ -98,7 +98,8 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions& options)
         app.add_subcommand("convert", "Read a BMP or PNG file and write it again, optionally in another pixel format");
     command->footer(kFooter);
     command->add_option("FILE", options.files, "IN and OUT (- for standard input or output), or with --output-dir the files to convert")
-        ->required();
+        ->required()
+        ->type_name("");
     command->add_option("--output-dir", options.outputDir, "Convert every FILE into this folder under its own name")
         ->type_name("DIR");
     command->add_option("--format", options.format, "Pixel format to write: 1, 4, 4rle, 8, 8rle, 24, halftone, halftone-bw")
@@ -109,7 +110,8 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions& options)
         ->check(CLI::IsMember(QualityNames(), CLI::ignore_case))
         ->type_name("Q");
     command->add_option("--mono-color", options.monoColor, "Colour that becomes white with --format 1 (default FFFFFF)")
-        ->check(kHexColour);
+        ->check(kHexColour)
+        ->type_name("[#]RRGGBB");
     command->add_option("--max-pixels", options.maxPixels, "Refuse pictures of more pixels (default 268435456)")
         ->check(CLI::PositiveNumber)
         ->type_name("N");

@@ -98,7 +98,7 @@ CLI::App* AddInfoCommand(CLI::App& app, InfoOptions& options)
                     "A refused file is named on standard error and the others go on (exit code 1).\n"
                     "Examples: vxr info UNIT-1A-0.bmp\n"
                     "          vxr info --json *.bmp *.png");
-    command->add_option("FILE", options.files, "The files to look at")->required();
+    command->add_option("FILE", options.files, "The files to look at")->required()->type_name("");
     command->add_flag("--json", options.json, "One JSON object per file and line");
     command->add_option("--max-pixels", options.maxPixels, "Refuse pictures of more pixels (default 268435456)")
         ->check(CLI::PositiveNumber)
