@@ -257,7 +257,7 @@ TEST(VxrStandardStreams, RefusesATerminalAsStandardOutput)
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0)
         GTEST_SKIP() << "no pseudo-terminal";
-    const std::string command = "cd '" + f.folder.Path().string() + "' && '" VXR_PATH "' convert in.bmp - >'" +
+    const std::string command = "cd '" + f.folder.Path().string() + "' && '" + VxrPath() + "' convert in.bmp - >'" +
                                 ::ptsname(terminal) + "' 2>.err";
     const int status = std::system(command.c_str());
     ::close(terminal);
@@ -271,6 +271,7 @@ TEST(VxrStandardStreams, RefusesATerminalAsStandardOutput)
 // old file whole. Given its input, the same run replaces the file.
 TEST(VxrStandardStreams, KilledWhileReadingLeavesNoTemporaryAndTheOldFileWhole)
 {
+    const std::string& vxr = VxrPath();
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL, 0}) {
         SCOPED_TRACE(signal);
         OutFixture f;
@@ -282,7 +283,7 @@ TEST(VxrStandardStreams, KilledWhileReadingLeavesNoTemporaryAndTheOldFileWhole)
             ::dup2(input[0], STDIN_FILENO);
             ::close(input[1]);
             const std::string out = f.folder / "UNIT.bmp";
-            ::execl(VXR_PATH, "vxr", "convert", "-", out.c_str(), nullptr);
+            ::execl(vxr.c_str(), "vxr", "convert", "-", out.c_str(), nullptr);
             ::_exit(127);
         }
         ::close(input[0]);

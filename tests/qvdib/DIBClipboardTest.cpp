@@ -184,7 +184,7 @@ const BadBlock kBadBlocks[] = {
     {"zero_width", [] { return Packed(Plain8(0, 2)); }, "TQvInternalDIB.LoadFromClipboardFormat: Invalid Width or Height"},
     {"zero_height", [] { return Packed(Plain8(2, 0)); }, "TQvInternalDIB.LoadFromClipboardFormat: Invalid Width or Height"},
     {"rows_missing", [] { BmpFile f = Plain8(2, 3); f.pixels.resize(8); return Packed(f); }, "TQvInternalDIB.LoadFromClipboardFormat: Pixel Data is too Small"},
-    {"too_large", [] { BmpFile f = Plain8(0x7FFFFFFF, 2); f.compression = BI_RLE8; f.pixels = {0, 1}; return Packed(f); }, "TQvInternalDIB.LoadFromClipboardFormat: Image is too Large"},
+    {"too_large", [] { BmpFile f = Plain8(2, 2); f.width = 0x7FFFFFFF; f.compression = BI_RLE8; f.pixels = {0, 1}; return Packed(f); }, "TQvInternalDIB.LoadFromClipboardFormat: Image is too Large"},
     {"bit_count_2", [] { BmpFile f = Plain8(2, 2); f.bitCount = 2; f.table = TableBytes(256); return Packed(f); }, "TQvInternalDIB.LoadFromClipboardFormat: Invalid biBitCount"},
     {"zero_mask", [] { BmpFile f; f.bitCount = 32; f.compression = BI_BITFIELDS; f.masks = {0xFF0000, 0xFF00, 0}; f.pixels = {1, 2, 3, 4}; return Packed(f); }, "TQvInternalDIB.LoadFromClipboardFormat: Invalid Masks"},
     {"packed_rows_missing", [] { BmpFile f; f.width = 3; f.height = 2; f.bitCount = 16; f.pixels.assign(8, 0); return Packed(f); }, "TQvInternalDIB.LoadFromClipboardFormat: Pixel Data is too Small"},

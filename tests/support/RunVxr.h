@@ -1,5 +1,5 @@
 // Runs the built vxr program as a user would, inside a test folder, and
-// collects its exit code and output. VXR_PATH is the program's path.
+// collects its exit code and output.
 #pragma once
 
 #include "support/TempFolder.h"
@@ -15,6 +15,15 @@ struct Outcome {
     std::string err;
 };
 
+// The vxr program of the same build: the test program lives in BUILD/tests,
+// vxr in BUILD/cli. Found at run time so that no path is compiled in.
+inline const std::string& VxrPath()
+{
+    static const std::string path =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "cli" / "vxr").string();
+    return path;
+}
+
 inline std::string Text(const std::string& path)
 {
     const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
@@ -25,7 +34,7 @@ inline std::string Text(const std::string& path)
 // standard input allowed) inside folder.
 inline Outcome Vxr(const TempFolder& folder, const std::string& arguments)
 {
-    const std::string command = "cd '" + folder.Path().string() + "' && '" VXR_PATH "' " + arguments +
+    const std::string command = "cd '" + folder.Path().string() + "' && '" + VxrPath() + "' " + arguments +
                                 " >'" + (folder / ".out") + "' 2>'" + (folder / ".err") + "'";
     const int status = std::system(command.c_str());
     Outcome outcome;
