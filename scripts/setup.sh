@@ -11,6 +11,8 @@ packages=(
   mate-backgrounds
   qt6-base-dev libsimpleini-dev fonts-ipafont-gothic
   xvfb xauth xdotool
+  ccache
+  dpkg-dev file desktop-file-utils
 )
 
 missing=()
@@ -30,5 +32,12 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# apt's progress is kept out of the way; its whole output is shown when it fails.
+if ! { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "setup: installing failed" >&2
+  exit 1
+fi
+echo "setup: installed"

@@ -3,6 +3,7 @@
 #include "cli/PixelLimit.h"
 #include "qvdib/BmpFile.h"
 #include "qvdib/QvDIB.h"
+#include "support/CaseNames.h"
 #include "support/DIBPixels.h"
 #include "support/RunVxr.h"
 #include "support/TempFolder.h"
@@ -98,7 +99,7 @@ TEST_P(ConvertCommandLine, ExitsAndSaysWhatMatters)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConvertCommandLine, ::testing::ValuesIn(kCommands),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         ByName());
 
 TEST(ConvertCommand, ExactKeepsEveryPixelsColourWhereTheReductionMergesThem)
 {

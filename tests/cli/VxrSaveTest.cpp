@@ -2,6 +2,7 @@
 // output: the same targets as AtomicFile's own tests, through the program.
 #include "support/RunVxr.h"
 #include "qvdib/QvDIB.h"
+#include "support/CaseNames.h"
 #include "support/FifoReader.h"
 #include "support/FileSizeLimit.h"
 #include "support/SmallFileSystem.h"
@@ -231,7 +232,7 @@ TEST_P(ConvertOut, SavesAsTheTargetRequires)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ConvertOut, ::testing::ValuesIn(kOuts),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         ByName());
 
 TEST(VxrStandardStreams, DashReadsStandardInputWhole)
 {

@@ -1,4 +1,5 @@
 // The vxr command, end to end: the built program run as a user would run it.
+#include "support/CaseNames.h"
 #include "support/RunVxr.h"
 #include "qvdib/BmpFile.h"
 #include "qvdib/QvDIB.h"
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
             TMemoryStream stream(f.Bytes());
             d.LoadFromStream(stream);
         }}),
-    [](const auto& param) { return std::string(param.param.name); });
+    ByName());
 
 TEST(Vxr, RefusedInputPrintsTheLibraryMessageAndLeavesNoOutput)
 {

@@ -2,6 +2,7 @@
 // program, line ends, and the two encodings the lists come in.
 #include "editors/NameList.h"
 #include "platform/Exceptions.h"
+#include "support/CaseNames.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"utf8_with_mark", B("\xEF\xBB\xBF未選択\n表"), 82, {"00 未選択", "01 表", "02"}, 82},
         ListCase{"byte_outside_shift_jis", Bytes{'a', 0xFF, 'b', '\n', 0x81}, 82, {"00 a\xEF\xBF\xBD" "b", "01 \xEF\xBF\xBD"}, 82},
         ListCase{"empty_file", Bytes{}, 82, {"00", "01"}, 82}),
-    [](const auto& param) { return std::string(param.param.name); });
+    ByName());
 
 TEST(NameListLength, MoreLinesThanCharactersGiveExactlyTheCount)
 {

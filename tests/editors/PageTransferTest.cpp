@@ -8,6 +8,7 @@
 #include "platform/Exceptions.h"
 #include "qvdib/BmpFile.h"
 #include "qvdib/QvDIBErrors.h"
+#include "support/CaseNames.h"
 #include "support/FileSizeLimit.h"
 #include "support/PageFixture.h"
 
@@ -252,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const TempFolder& d) { WriteWholeFile(d / "a.pal", Bytes(87, 0)); return d / "a.pal"; },
                 {"error:\r\nInvalid file size."}, "Could not load palette.", nullptr},
         Refusal{"palette_cancelled", 10, TFileDialog::opdF, [](const TempFolder&) { return std::string(); }, {}, nullptr, nullptr}),
-    [](const auto& param) { return std::string(param.param.name); });
+    ByName());
 
 TEST(PageImport, AnEightBitPictureOfSixteenColoursIsTakenIndexForIndex)
 {

@@ -4,6 +4,7 @@
 #include "editors/DemoFiles.h"
 #include "editors/FileWrite.h"
 #include "editors/WldfLayout.h"
+#include "support/CaseNames.h"
 #include "support/PageFixture.h"
 #include "support/TestPictures.h"
 
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, MatchedImportOf,
                          ::testing::Values(Input{"four_bit", 4, false, false}, Input{"rle4", 4, true, false},
                                            Input{"eight_bit", 8, false, true}, Input{"rle8", 8, true, true},
                                            Input{"true_colour", 24, false, true}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         ByName());
 
 TEST(MatchedImport, PixelsOutsideThePaletteAreCountedAndTheFirstIsNamed)
 {

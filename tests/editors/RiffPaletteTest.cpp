@@ -1,5 +1,6 @@
 #include "editors/RiffPalette.h"
 #include "qvdib/QvDIB.h"
+#include "support/CaseNames.h"
 #include "support/ExpectThrow.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedWindowPort.h"
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"form_type_pal_lower", Edited(PaletteFile(16, 88), 8, {'p'}), "\r\nNot a RIFF standard PAL file"},
         Refused{"count_15", PaletteFile(15, 88), "\r\nPalette has <16 colors"},
         Refused{"count_0", PaletteFile(0, 88), "\r\nPalette has <16 colors"}),
-    [](const auto& param) { return std::string(param.param.name); });
+    ByName());
 
 TEST(RiffPalette, FilesThatCannotBeOpenedOrCreatedRaiseTheFileErrors)
 {

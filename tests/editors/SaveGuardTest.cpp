@@ -1,6 +1,7 @@
 // The save guard: which files it lets a command write, what it asks, and the
 // only change it ever makes (the owner's write permission).
 #include "editors/SaveGuard.h"
+#include "support/CaseNames.h"
 #include "support/ScriptedWindowPort.h"
 #include "support/TempFolder.h"
 
@@ -85,4 +86,4 @@ INSTANTIATE_TEST_SUITE_P(
                   {"error:\r\nFailed to retrieve file information."}, 0},
         GuardCase{"permission_change_fails", -2, false, {true}, kSaveTargetPermissionFailed,
                   {kReadOnly, "error:\r\nFailed to change file attributes."}, 0}),
-    [](const auto& param) { return std::string(param.param.name); });
+    ByName());

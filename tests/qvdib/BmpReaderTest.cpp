@@ -1,6 +1,7 @@
 #include "qvdib/BmpFile.h"
 #include "qvdib/BmpReader.h"
 #include "qvdib/QvDIB.h"
+#include "support/CaseNames.h"
 #include "support/ExpectThrow.h"
 #include "support/TestDIB.h"
 
@@ -219,7 +220,7 @@ TEST_P(ReaderAccepts, StoredHeaderColourTableAndPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderAccepts, ::testing::ValuesIn(AcceptedFiles()),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         ByName());
 
 TEST(BmpReader, PixelsPerMetreGivenInTheFileAreKept)
 {
@@ -331,7 +332,7 @@ TEST_P(ReaderRefuses, WithExactClassAndMessageLeavingTheImage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderRefuses, ::testing::ValuesIn(RefusedFiles()),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         ByName());
 
 TEST(BmpReader, TruncatedFilesRaiseTheReadErrorAndLeaveTheImage)
 {

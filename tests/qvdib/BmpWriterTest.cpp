@@ -1,5 +1,6 @@
 #include "qvdib/BmpFile.h"
 #include "qvdib/QvDIB.h"
+#include "support/CaseNames.h"
 #include "support/ExpectThrow.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"top_down_1bit", [](TQvDIB& d) { d.SetBitCount(1); d.SetWidth(33); d.SetHeight(-3); Paint(d); }, 62,
                62 + 24},
         Layout{"rle8", [](TQvDIB& d) { Load(d, Rle8File()); }, 1078, 1078 + 8}),
-    [](const auto& param) { return std::string(param.param.name); });
+    ByName());
 
 TEST(BmpWriter, NegativeHeightAndLoadedSizeImageAreWrittenAsHeld)
 {
@@ -264,4 +265,4 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"bits24_with_table", [](TQvDIB& d) { d.SetBitCount(24); d.SetPaletteSize(16); d.SetColors(2, clRed); Paint(d); }},
         RoundTrip{"rle8", [](TQvDIB& d) { Load(d, Rle8File()); }},
         RoundTrip{"loaded_from_16bit", [](TQvDIB& d) { Load(d, [] { BmpFile f; f.bitCount = 16; f.width = 3; f.height = -2; f.pixels = Sequence(16); return f.Bytes(); }()); }}),
-    [](const auto& param) { return std::string(param.param.name); });
+    ByName());

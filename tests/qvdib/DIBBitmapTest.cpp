@@ -1,5 +1,6 @@
 // Assign from and AssignTo the framework's bitmap in each of its pixel formats.
 #include "DrawFixtures.h"
+#include "support/CaseNames.h"
 #include "support/ExpectThrow.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST_P(AssignFromBitmap, TakesSizeDepthColourTableAndPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelFormats, AssignFromBitmap, ::testing::ValuesIn(kBitmapFormats),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         ByName());
 
 TEST(AssignFromBitmap, AnEmptyBitmapIsRefusedAndTheImageKept)
 {
@@ -109,7 +110,7 @@ TEST_P(AssignToBitmap, GivesSizeFormatPaletteCopyAndPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelFormats, AssignToBitmap, ::testing::ValuesIn(kImageFormats),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         ByName());
 
 TEST(AssignToBitmap, OneBitImagesGiveOneBitBitmaps)
 {

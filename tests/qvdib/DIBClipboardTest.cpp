@@ -1,6 +1,7 @@
 // Packed DIBs to and from clipboard blocks, and the clipboard object.
 #include "BmpFile.h"
 #include "DrawFixtures.h"
+#include "support/CaseNames.h"
 #include "support/ExpectThrow.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Stored{"rle8", [](TQvDIB& d) { MakePicture(d, 20, 5); d.SetPixelFormat(TQvPixelFormat::qvPf8BitRLE); }},
                       Stored{"bits24_top_down", [](TQvDIB& d) { MakePicture(d, 5, 3, true); d.SetPixelFormat(TQvPixelFormat::qvPf24Bit); }},
                       Stored{"bits24_with_table", [](TQvDIB& d) { MakePicture(d, 5, 3); d.SetPixelFormat(TQvPixelFormat::qvPf24Bit); d.SetPaletteSize(16); }}),
-    [](const auto& param) { return std::string(param.param.name); });
+    ByName());
 
 TEST(ClipboardFormat, SixteenBitBitFieldsStartBehindTheMasksAndBecomeTrueColour)
 {
@@ -206,7 +207,7 @@ TEST_P(RefusedBlock, LeavesTheImageAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, RefusedBlock, ::testing::ValuesIn(kBadBlocks),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         ByName());
 
 TEST(ClipboardFormat, RefusesOtherFormatsAndMissingData)
 {

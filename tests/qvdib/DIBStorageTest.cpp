@@ -1,5 +1,6 @@
 #include "qvdib/DIBStorage.h"
 #include "qvdib/QvDIBErrors.h"
+#include "support/CaseNames.h"
 #include "support/ExpectThrow.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST_P(StorageTest, NewPixelMemoryIsZeroFilledEvenWhenReleasedMemoryIsReused)
     EXPECT_TRUE(AllZero(second.DIBInfos.Bits, std::size_t(second.DIBInfos.BitsSize)));
 }
 
-INSTANTIATE_TEST_SUITE_P(MappingAndHeap, StorageTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(MappingAndHeap, StorageTest, ::testing::Bool(), StorageName);
 
 struct Geometry {
     int width, height, paletteSize, bitCount;
@@ -96,7 +97,13 @@ INSTANTIATE_TEST_SUITE_P(Table, CreateDIBGeometry,
                                            Geometry{5, -3, 2, 1, 3, 12},     // top-down, stride 4
                                            Geometry{1, 1, 256, 1, 1, 4},     // palette size not tied to depth
                                            Geometry{33, 2, 2, 1, 2, 16},     // 33 bits -> stride 8
-                                           Geometry{7, 1, 256, 8, 1, 8}));   // stride 8
+                                           Geometry{7, 1, 256, 8, 1, 8}),    // stride 8
+                         [](const auto& param) {
+                             const Geometry& g = param.param;
+                             return std::to_string(g.bitCount) + "bits_" + std::to_string(g.width) + "x" +
+                                    (g.height < 0 ? "minus" : "") + std::to_string(std::abs(g.height)) + "_table" +
+                                    std::to_string(g.paletteSize);
+                         });
 
 TEST(CreateDIB, RefusesBadParametersWithOneMessageAndKeepsTheImage)
 {

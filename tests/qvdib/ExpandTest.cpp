@@ -1,5 +1,6 @@
 #include "qvdib/Expand.h"
 #include "qvdib/QvDIBErrors.h"
+#include "support/CaseNames.h"
 #include "support/ExpectThrow.h"
 #include "support/TestDIB.h"
 
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"EightTo24", 8, 24, 2, {7, 255}, {0x10, 0x20, 0x30, 0xF1, 0xF2, 0xF3, 0, 0}},
         RowCase{"OneTo24", 1, 24, 3, {0x5F}, Colours({kColour0, kColour1, kColour0}, 3)},
         RowCase{"FourTo24", 4, 24, 3, {0x7C, 0x1F}, Colours({{0x10, 0x20, 0x30}, {0xC1, 0xC2, 0xC3}, kColour1}, 3)}),
-    [](const ::testing::TestParamInfo<RowCase>& param) { return std::string(param.param.name); });
+    ByName());
 
 TEST(Expand, ResultKeepsPaletteHeaderFieldsAndRowOrder)
 {

@@ -1,5 +1,6 @@
 #include "qvdib/HalfTone.h"
 #include "qvdib/QvDIBErrors.h"
+#include "support/CaseNames.h"
 #include "support/ExpectThrow.h"
 #include "support/TestDIB.h"
 
@@ -57,15 +58,6 @@ int OutputAt(Kind kind, const TQvDIBInfos& result, int x, int y)
     const std::uint8_t* row = result.Bits + y * stride;
     return kind == Kind::Color ? row[x] : (row[x / 8] >> (7 - x % 8)) & 1;
 }
-
-// Names parameterised cases after their name field.
-struct ByName {
-    template <class Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& param) const
-    {
-        return param.param.name;
-    }
-};
 
 // ---- An independent statement of the pass, for cross-checks ----
 
@@ -169,7 +161,11 @@ TEST_P(UniformColour, HitsOneEntryEverywhere)
 
 INSTANTIATE_TEST_SUITE_P(Levels, UniformColour,
                          ::testing::Values(UniformCase{{255, 255, 255}, 209}, UniformCase{{0, 0, 0}, 0},
-                                           UniformCase{{51, 43, 64}, 41}));
+                                           UniformCase{{51, 43, 64}, 41}),
+                         [](const auto& param) {
+                             const Rgb& c = param.param.colour;
+                             return "rgb_" + std::to_string(c.red) + "_" + std::to_string(c.green) + "_" + std::to_string(c.blue);
+                         });
 
 TEST(HalfTone, MidGreyDithersRedOnlyWithGreenAndBlueExact)
 {
@@ -338,7 +334,12 @@ INSTANTIATE_TEST_SUITE_P(DepthsAndRowOrders, AgainstReference,
                                            ReferenceCase{24, 33, -8}, ReferenceCase{8, 13, 7},
                                            ReferenceCase{8, 2, -6}, ReferenceCase{4, 7, 6},
                                            ReferenceCase{4, 9, -5}, ReferenceCase{1, 17, 4},
-                                           ReferenceCase{1, 1, -7}));
+                                           ReferenceCase{1, 1, -7}),
+                         [](const auto& param) {
+                             const ReferenceCase& c = param.param;
+                             return std::to_string(c.bitCount) + "bits_" + std::to_string(c.width) + "x" +
+                                    (c.height < 0 ? "minus" : "") + std::to_string(std::abs(c.height));
+                         });
 
 // Alternating extremes are the hardest input for the error bounds: every pixel
 // lands far from its level, in both directions.
@@ -419,7 +420,7 @@ TEST_P(ResultRecord, NewPixelsNewPaletteOtherFieldsKept)
     EXPECT_EQ(PixelBytes(source.Get()), pixelsBefore) << "source pixels unchanged";
 }
 
-INSTANTIATE_TEST_SUITE_P(MappingAndHeap, ResultRecord, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(MappingAndHeap, ResultRecord, ::testing::Bool(), StorageName);
 
 TEST(HalfTone, ColourTableIsTheCubeThenTheExtraColours)
 {

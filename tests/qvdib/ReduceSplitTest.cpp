@@ -5,6 +5,7 @@
 #include "qvdib/ReduceFast.h"
 #include "qvdib/ReduceHigh.h"
 #include "qvdib/ReducePalette.h"
+#include "support/CaseNames.h"
 #include "support/Descriptors.h"
 #include "support/ExpectThrow.h"
 #include "tests/qvdib/ReductionFixtures.h"
@@ -56,7 +57,6 @@ void MakeSource(const Reduction& r, OwnedDIBInfos& infos, int width, int height,
     MakeIndexed8(infos, width, height, colors, indices);
 }
 
-std::string ReductionName(const ::testing::TestParamInfo<Reduction>& info) { return info.param.name; }
 
 constexpr Rgb K{0, 0, 0};
 constexpr Rgb R{255, 0, 0};
@@ -223,7 +223,7 @@ TEST_P(EveryReduction, RefusesAPixelBlockShorterThanTheHeaderSays)
     EXPECT_EQ(destination.Bits, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EveryReduction, ::testing::ValuesIn(kReductions), ReductionName);
+INSTANTIATE_TEST_SUITE_P(Table, EveryReduction, ::testing::ValuesIn(kReductions), ByName());
 
 TEST(Reductions, RefuseAWrongSourceFormatWithTheirMessage)
 {

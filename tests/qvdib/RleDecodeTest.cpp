@@ -1,5 +1,6 @@
 #include "qvdib/RleDecode.h"
 #include "qvdib/QvDIBErrors.h"
+#include "support/CaseNames.h"
 #include "support/ExpectThrow.h"
 #include "support/Peers.h"
 #include "support/TestDIB.h"
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Delta4ToAnOddColumn", 4, 6, 1, {0, 2, 3, 0, 2, 0x77, 0, 1}, {0x00, 0x07, 0x70, 0}},
         DecodeCase{"Run4FromAnOddColumn", 4, 8, 1, {1, 0x90, 5, 0xAB, 0, 1}, {0x9A, 0xBA, 0xBA, 0}},
         DecodeCase{"Absolute4FromAnOddColumn", 4, 8, 1, {1, 0x90, 0, 3, 0x12, 0x30, 0, 1}, {0x91, 0x23, 0, 0}}),
-    ByCaseName());
+    ByName());
 
 namespace {
 
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"EndOfLine4PastLastRow", 4, 2, 1, {0, 0, 0, 0}, BAD4(5)},
                       BadCase{"Delta4PastEvenedWidth", 4, 3, 1, {0, 2, 5, 0}, BAD4(6)},
                       BadCase{"Absolute4PastWidth", 4, 4, 1, {0, 5, 0x12, 0x34, 0x50, 0}, BAD4(7)}),
-    ByCaseName());
+    ByName());
 
 // The decoders never read past the encoded data: a code cut off by its end is
 // refused with the message of its kind, and data that end where a code should
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"RunValueMissing4", 4, 3, 1, {3}, BAD4(8)},
                       BadCase{"DeltaCut4", 4, 3, 1, {0, 2}, BAD4(6)},
                       BadCase{"AbsoluteCut4", 4, 4, 1, {0, 3, 0x12}, BAD4(7)}),
-    ByCaseName());
+    ByName());
 
 TEST(RleDecode, RefusesAnyOtherSourceFormatBeforeAllocating)
 {

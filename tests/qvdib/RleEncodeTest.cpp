@@ -1,6 +1,7 @@
 #include "qvdib/RleEncode.h"
 #include "qvdib/QvDIBErrors.h"
 #include "qvdib/RleDecode.h"
+#include "support/CaseNames.h"
 #include "support/ExpectThrow.h"
 #include "support/Peers.h"
 #include "support/TestDIB.h"
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"OddLiteral4IsPadded", 4, 38, {Join({{0x12, 0x34, 0x56}, Repeat(0x77, 16)})},
                    {0, 6, 0x12, 0x34, 0x56, 0, 32, 0x77, 0, 0, 0, 1}},
         EncodeCase{"Run4CutAt127Units", 4, 300, {Repeat(0x77, 150)}, {0xFE, 0x77, 0x2E, 0x77, 0, 0, 0, 1}}),
-    ByCaseName());
+    ByName());
 
 TEST(RleEncode, CompressionFailsWhenTheCodesWouldNotFitThePlainSize)
 {

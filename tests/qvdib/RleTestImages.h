@@ -18,13 +18,6 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Names the instances of a table of cases by their name field.
-struct ByCaseName {
-    template <class Param> std::string operator()(const ::testing::TestParamInfo<Param>& param) const
-    {
-        return param.param.name;
-    }
-};
 
 // Pixel x of a plain 4- or 8-bit row.
 inline int PaletteIndex(const std::uint8_t* row, int bitCount, int x)
