@@ -351,21 +351,22 @@ struct WriteCase {
     int paletteSize;
     int height; // negative: top-down
     TQvPixelFormat storedAs;
+    int width = 45; // rows end inside a byte at every depth
 };
 
-// A 45-pixel-wide picture (rows end inside a byte at every depth) whose
-// indices stay within the palette, in runs that RLE can shorten.
+// A picture whose indices stay within the palette, in runs that RLE can
+// shorten.
 void MakeDIB(TQvDIB& dib, const WriteCase& c)
 {
     dib.SetBitCount(c.bitCount);
-    dib.SetWidth(45);
+    dib.SetWidth(c.width);
     dib.SetHeight(c.height);
     if (c.bitCount != 24)
         dib.SetPaletteSize(c.paletteSize);
     for (int i = 0; i < dib.GetPaletteSize(); ++i)
         dib.SetColors(i, RGB(std::uint8_t(37 * i), std::uint8_t(255 - i), std::uint8_t(i * i)));
     for (int y = 0; y < dib.GetHeight(); ++y)
-        for (int x = 0; x < 45; ++x) {
+        for (int x = 0; x < c.width; ++x) {
             std::uint8_t* row = dib.GetScanLine(y);
             const int value = (3 * y + x / 9) % (c.bitCount == 24 ? 256 : c.paletteSize);
             if (c.bitCount == 24)
@@ -451,7 +452,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"bits8_three_colours_top_down", 8, 3, -4, TQvPixelFormat::qvPf8Bit},
                       WriteCase{"bits8_rle", 8, 256, 6, TQvPixelFormat::qvPf8BitRLE},
                       WriteCase{"bits24", 24, 0, 5, TQvPixelFormat::qvPf24Bit},
-                      WriteCase{"bits24_top_down", 24, 0, -3, TQvPixelFormat::qvPf24Bit}),
+                      WriteCase{"bits24_top_down", 24, 0, -3, TQvPixelFormat::qvPf24Bit},
+                      WriteCase{"bits1_one_row", 1, 2, 1, TQvPixelFormat::qvPf1Bit},
+                      WriteCase{"bits4_one_pixel", 4, 16, 1, TQvPixelFormat::qvPf4Bit, 1},
+                      WriteCase{"bits8_rle_one_row", 8, 256, 1, TQvPixelFormat::qvPf8BitRLE},
+                      WriteCase{"bits24_one_row", 24, 0, 1, TQvPixelFormat::qvPf24Bit},
+                      WriteCase{"bits24_one_pixel_top_down", 24, 0, -1, TQvPixelFormat::qvPf24Bit, 1}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PngWrite, IndicesBeyondThePaletteGetEntriesSoThatTheFileStaysValid)
