@@ -586,33 +586,39 @@ TEST(PngRead, RefusesBadFilesAndLeavesThePictureAsItWas)
 
 TEST(PngRead, DamagedOrCutOffFilesAreRefused)
 {
-    PngPicture picture;
-    picture.width = 5;
-    picture.height = 4;
-    picture.colorType = 2;
-    for (int i = 0; i < 60; ++i)
-        picture.samples.push_back(std::uint16_t(i * 4));
-    const Bytes whole = picture.Bytes();
-    // Every cut before the end marker: once the pixel data has arrived whole,
-    // its checksum included, a missing end marker costs nothing.
-    const std::size_t iend = whole.size() - 12;
-    for (std::size_t length = 0; length < iend; ++length) {
-        Marked marked;
-        EXPECT_THROW(LoadPng(Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length)), marked.dib), EPngError)
-            << "cut to " << length;
-        marked.ExpectUnchanged();
-    }
-    // A changed byte fails the chunk's checksum, or in the pixel data perhaps
-    // the decompression before it.
-    for (std::size_t at : {std::size_t(20), std::size_t(45), iend - 6}) {
-        Bytes damaged = whole;
-        damaged[at] ^= 0x10;
-        Marked marked;
-        if (at == 20)
-            EXPECT_THROW_MESSAGE(LoadPng(damaged, marked.dib), EPngError, "LoadPngFromStream: invalid chunk checksum");
-        else
-            EXPECT_THROW(LoadPng(damaged, marked.dib), EPngError) << "changed byte " << at;
-        marked.ExpectUnchanged();
+    // Also an interlaced picture one row high, whose last row lies in an early
+    // pass of the interlacing.
+    for (const auto& [height, interlaced] : {std::pair(4u, false), std::pair(1u, true)}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        PngPicture picture;
+        picture.width = 5;
+        picture.height = height;
+        picture.colorType = 2;
+        picture.interlaced = interlaced;
+        for (std::uint32_t i = 0; i < 15 * height; ++i)
+            picture.samples.push_back(std::uint16_t(i * 4));
+        const Bytes whole = picture.Bytes();
+        // Every cut before the end marker: once the pixel data has arrived whole,
+        // its checksum included, a missing end marker costs nothing.
+        const std::size_t iend = whole.size() - 12;
+        for (std::size_t length = 0; length < iend; ++length) {
+            Marked marked;
+            EXPECT_THROW(LoadPng(Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length)), marked.dib), EPngError)
+                << "cut to " << length;
+            marked.ExpectUnchanged();
+        }
+        // A changed byte fails the chunk's checksum, or in the pixel data perhaps
+        // the decompression before it.
+        for (std::size_t at : {std::size_t(20), std::size_t(45), iend - 6}) {
+            Bytes damaged = whole;
+            damaged[at] ^= 0x10;
+            Marked marked;
+            if (at == 20)
+                EXPECT_THROW_MESSAGE(LoadPng(damaged, marked.dib), EPngError, "LoadPngFromStream: invalid chunk checksum");
+            else
+                EXPECT_THROW(LoadPng(damaged, marked.dib), EPngError) << "changed byte " << at;
+            marked.ExpectUnchanged();
+        }
     }
 }
 
