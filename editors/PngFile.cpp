@@ -235,21 +235,27 @@ void Shape(TQvDIB& dib, const PngRowReader& rows, const spng_ihdr& ihdr)
 
 // Decodes every row into dib. Interlaced files deliver each row in up to seven
 // passes, so they are collected whole before conversion; others go row by row.
+//
+// The end is told by the row info, not by the last row's result: libspng
+// answers 0 instead of SPNG_EOI for a last row that lies in a pass before the
+// seventh (every interlaced picture one row high), while its row info says the
+// end was reached all the same.
 void DecodeRows(spng_ctx* ctx, const StreamReader& reader, const spng_ihdr& ihdr, std::size_t rowBytes,
                 PngRowReader& rows, TQvDIB& dib)
 {
     const bool interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
     std::vector<std::uint8_t> stored = NewBuffer(interlaced ? rowBytes * ihdr.height : rowBytes);
     reader.Check(kLoad, spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE));
+    spng_row_info info{};
     int error = 0;
-    do {
-        spng_row_info info{};
-        reader.Check(kLoad, spng_get_row_info(ctx, &info));
+    while ((error = spng_get_row_info(ctx, &info)) == 0) {
         std::uint8_t* row = stored.data() + (interlaced ? info.row_num * rowBytes : 0);
         error = spng_decode_row(ctx, row, rowBytes);
-        if ((error == 0 || error == SPNG_EOI) && !interlaced)
+        if (error != 0 && error != SPNG_EOI)
+            break;
+        if (!interlaced)
             rows.Convert(row, dib.GetScanLine(int(info.row_num)));
-    } while (error == 0);
+    }
     if (error != SPNG_EOI)
         reader.Raise(kLoad, error);
     // The chunks after the pixel data, up to the end marker: a file cut short

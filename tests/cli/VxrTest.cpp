@@ -3,6 +3,7 @@
 #include "support/RunVxr.h"
 #include "qvdib/BmpFile.h"
 #include "qvdib/QvDIB.h"
+#include "support/Peers.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,39 @@ TEST(Vxr, InfoShowsTheFileAsStoredAndAsHeldAfterLoading)
                        "    palette size: 0\n"
                        "    pixel data bytes: 24\n"
                        "  colours: 6\n");
+}
+
+// A PNG is told as stored and as held; this one, interlaced and one row high,
+// has passes of the interlacing that hold no row.
+TEST(Vxr, InfoShowsAPngAsStoredAndAsHeld)
+{
+    TempFolder folder;
+    ASSERT_TRUE(RunCommand("/usr/bin/convert -size 1x1 xc:red xc:lime xc:blue xc:yellow xc:white +append "
+                           "-type Palette -interlace PNG " + (folder / "row.png")));
+    const Outcome run = Vxr(folder, "info row.png");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("row.png:\n  kind: PNG\n", 0), 0u) << run.out;
+    const std::size_t stored = run.out.find("  stored:\n");
+    ASSERT_NE(stored, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(stored), "  stored:\n"
+                                      "    width: 5\n"
+                                      "    height: 1\n"
+                                      "    bit depth: 4\n"
+                                      "    color type: 3\n"
+                                      "    color type name: indexed\n"
+                                      "    interlaced: yes\n"
+                                      "    palette entries: 5\n"
+                                      "    transparency: no\n"
+                                      "  loaded:\n"
+                                      "    width: 5\n"
+                                      "    height: 1\n"
+                                      "    row order: bottom-up\n"
+                                      "    bit count: 4\n"
+                                      "    compression: 0\n"
+                                      "    compression name: BI_RGB\n"
+                                      "    palette size: 5\n"
+                                      "    pixel data bytes: 4\n"
+                                      "  colours: 5\n");
 }
 
 // Several files, one refused: a block (or JSON line) for each of the others,

@@ -13,8 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -52,11 +56,11 @@ std::uint32_t Levels(const ReadCase& c)
 
 // Samples that walk each channel's range; alpha takes 0 and full on a quarter
 // of the pixels each.
-PngPicture MakePicture(const ReadCase& c, bool interlaced)
+PngPicture MakePicture(const ReadCase& c, bool interlaced, std::uint32_t width = 11, std::uint32_t height = 9)
 {
     PngPicture p;
-    p.width = 11;
-    p.height = 9;
+    p.width = width;
+    p.height = height;
     p.depth = c.depth;
     p.colorType = c.colorType;
     p.interlaced = interlaced;
@@ -116,6 +120,16 @@ Bytes ExpectedPixels(const PngPicture& p, std::int64_t& nonOpaque)
                 rgb.push_back(std::uint8_t(std::lround(value * alpha)));
             }
         }
+    return rgb;
+}
+
+// Pillow's RGBA decoding put onto black, as our reader puts alpha.
+Bytes OnBlack(const Bytes& rgba)
+{
+    Bytes rgb;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+        for (std::size_t ch = 0; ch < 3; ++ch)
+            rgb.push_back(std::uint8_t((rgba[i + ch] * rgba[i + 3] + 127) / 255));
     return rgb;
 }
 
@@ -179,13 +193,9 @@ TEST_P(PngReadByPillow, PillowDecodesTheSameColours)
     WriteWholeFile(folder / "p.png", picture.Bytes());
     const auto peer = DecodeWithPillow(folder / "p.png", "RGBA");
     ASSERT_TRUE(peer);
-    Bytes onBlack;
-    for (std::size_t i = 0; i < peer->rgb.size(); i += 4)
-        for (std::size_t ch = 0; ch < 3; ++ch)
-            onBlack.push_back(std::uint8_t((peer->rgb[i + ch] * peer->rgb[i + 3] + 127) / 255));
     TQvDIB dib;
     LoadPng(picture.Bytes(), dib);
-    EXPECT_EQ(OurPixels(dib), onBlack);
+    EXPECT_EQ(OurPixels(dib), OnBlack(peer->rgb));
 }
 
 namespace {
@@ -225,27 +235,138 @@ INSTANTIATE_TEST_SUITE_P(ColourTypesAndDepths, PngReadByPillow, ::testing::Value
 
 namespace {
 
+// Small pictures of every colour type and depth, interlaced and not, at every
+// width and height below: with few pixels, whole passes of the interlacing are
+// empty (one row high has rows in passes 1, 2, 4 and 6 at most; one pixel only
+// in the first).
+struct SmallCase {
+    ReadCase format;
+    bool interlaced;
+};
+
+constexpr std::uint32_t kSmallSides[] = {1, 2, 3, 5, 8, 9};
+
+std::vector<SmallCase> SmallCases()
+{
+    std::vector<SmallCase> cases;
+    for (const ReadCase& c : kReadCases)
+        if (!c.trns)
+            for (const bool interlaced : {false, true})
+                cases.push_back({c, interlaced});
+    return cases;
+}
+
+std::string SmallName(const SmallCase& c)
+{
+    return std::string(c.format.name) + (c.interlaced ? "_interlaced" : "");
+}
+
+void PrintTo(const SmallCase& c, std::ostream* out)
+{
+    *out << SmallName(c);
+}
+
+std::string SmallFile(const SmallCase& c, std::uint32_t width, std::uint32_t height)
+{
+    return SmallName(c) + "_" + std::to_string(width) + "x" + std::to_string(height);
+}
+
+// Pillow's decoding of every PNG in the folder, as RGBA beside it; 16-bit grey
+// is scaled to 8 bits first, which Pillow's RGBA would clip.
+const char* const kPillowDecodeAll =
+    "import sys, glob; from PIL import Image\n"
+    "for path in glob.glob(sys.argv[1] + \"/*.png\"):\n"
+    "    im = Image.open(path)\n"
+    "    if im.mode.startswith(\"I\"): im = im.point(lambda v: v / 256).convert(\"L\")\n"
+    "    open(path[:-3] + \"rgba\", \"wb\").write(im.convert(\"RGBA\").tobytes())\n";
+
+// The files of all cases are written once, and Pillow decodes them in one run.
+class PngSmallPictures : public ::testing::TestWithParam<SmallCase> {
+public:
+    static void SetUpTestSuite()
+    {
+        folder_ = std::make_unique<TempFolder>();
+        for (const SmallCase& c : SmallCases())
+            for (const std::uint32_t width : kSmallSides)
+                for (const std::uint32_t height : kSmallSides)
+                    WriteWholeFile(*folder_ / (SmallFile(c, width, height) + ".png"),
+                                   MakePicture(c.format, c.interlaced, width, height).Bytes());
+        decoded_ = RunPillow(kPillowDecodeAll, folder_->Path().string()).has_value();
+    }
+    static void TearDownTestSuite() { folder_.reset(); }
+
+protected:
+    static inline std::unique_ptr<TempFolder> folder_;
+    static inline bool decoded_ = false;
+};
+
+// The largest difference between two samples at the same place.
+int LargestDifference(const Bytes& a, const Bytes& b)
+{
+    int largest = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        largest = std::max(largest, std::abs(a[i] - b[i]));
+    return largest;
+}
+
+} // namespace
+
+TEST_P(PngSmallPictures, EverySizeReadsAsPillowDecodesIt)
+{
+    ASSERT_TRUE(decoded_) << "Pillow decodes the files";
+    const SmallCase& c = GetParam();
+    // Pillow keeps the high byte of 16-bit samples where we round.
+    const int tolerance = c.format.depth == 16 ? 1 : 0;
+    for (const std::uint32_t width : kSmallSides)
+        for (const std::uint32_t height : kSmallSides) {
+            const std::string name = SmallFile(c, width, height);
+            SCOPED_TRACE(name);
+            TQvDIB dib;
+            TPngLoadResult result;
+            try {
+                result = LoadPng(ReadWholeFile(*folder_ / (name + ".png")), dib);
+            } catch (const Exception& e) {
+                ADD_FAILURE() << e.Message();
+                continue;
+            }
+            EXPECT_EQ(std::pair(dib.GetWidth(), dib.GetHeight()), std::pair(int(width), int(height)));
+            const Bytes ours = OurPixels(dib);
+            std::int64_t nonOpaque = 0;
+            EXPECT_EQ(ours, ExpectedPixels(MakePicture(c.format, c.interlaced, width, height), nonOpaque));
+            EXPECT_EQ(result.NonOpaquePixels, nonOpaque);
+            const Bytes peer = OnBlack(ReadWholeFile(*folder_ / (name + ".rgba")));
+            EXPECT_EQ(peer.size(), ours.size());
+            EXPECT_LE(LargestDifference(ours, peer), tolerance);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourTypesAndDepths, PngSmallPictures, ::testing::ValuesIn(SmallCases()),
+                         [](const auto& param) { return SmallName(param.param); });
+
+namespace {
+
 struct WriteCase {
     const char* name;
     int bitCount;
     int paletteSize;
     int height; // negative: top-down
     TQvPixelFormat storedAs;
+    int width = 45; // rows end inside a byte at every depth
 };
 
-// A 45-pixel-wide picture (rows end inside a byte at every depth) whose
-// indices stay within the palette, in runs that RLE can shorten.
+// A picture whose indices stay within the palette, in runs that RLE can
+// shorten.
 void MakeDIB(TQvDIB& dib, const WriteCase& c)
 {
     dib.SetBitCount(c.bitCount);
-    dib.SetWidth(45);
+    dib.SetWidth(c.width);
     dib.SetHeight(c.height);
     if (c.bitCount != 24)
         dib.SetPaletteSize(c.paletteSize);
     for (int i = 0; i < dib.GetPaletteSize(); ++i)
         dib.SetColors(i, RGB(std::uint8_t(37 * i), std::uint8_t(255 - i), std::uint8_t(i * i)));
     for (int y = 0; y < dib.GetHeight(); ++y)
-        for (int x = 0; x < 45; ++x) {
+        for (int x = 0; x < c.width; ++x) {
             std::uint8_t* row = dib.GetScanLine(y);
             const int value = (3 * y + x / 9) % (c.bitCount == 24 ? 256 : c.paletteSize);
             if (c.bitCount == 24)
@@ -331,7 +452,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"bits8_three_colours_top_down", 8, 3, -4, TQvPixelFormat::qvPf8Bit},
                       WriteCase{"bits8_rle", 8, 256, 6, TQvPixelFormat::qvPf8BitRLE},
                       WriteCase{"bits24", 24, 0, 5, TQvPixelFormat::qvPf24Bit},
-                      WriteCase{"bits24_top_down", 24, 0, -3, TQvPixelFormat::qvPf24Bit}),
+                      WriteCase{"bits24_top_down", 24, 0, -3, TQvPixelFormat::qvPf24Bit},
+                      WriteCase{"bits1_one_row", 1, 2, 1, TQvPixelFormat::qvPf1Bit},
+                      WriteCase{"bits4_one_pixel", 4, 16, 1, TQvPixelFormat::qvPf4Bit, 1},
+                      WriteCase{"bits8_rle_one_row", 8, 256, 1, TQvPixelFormat::qvPf8BitRLE},
+                      WriteCase{"bits24_one_row", 24, 0, 1, TQvPixelFormat::qvPf24Bit},
+                      WriteCase{"bits24_one_pixel_top_down", 24, 0, -1, TQvPixelFormat::qvPf24Bit, 1}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PngWrite, IndicesBeyondThePaletteGetEntriesSoThatTheFileStaysValid)
@@ -378,14 +504,10 @@ TEST(PngRead, PillowFilesHoldWhatPillowDecodes)
         EXPECT_EQ(dib.GetBitCount(), bitCount) << name;
         const auto peer = DecodeWithPillow(path, "RGBA");
         ASSERT_TRUE(peer) << name;
-        Bytes onBlack;
         std::int64_t nonOpaque = 0;
-        for (std::size_t i = 0; i < peer->rgb.size(); i += 4) {
-            nonOpaque += peer->rgb[i + 3] != 255;
-            for (std::size_t ch = 0; ch < 3; ++ch)
-                onBlack.push_back(std::uint8_t((peer->rgb[i + ch] * peer->rgb[i + 3] + 127) / 255));
-        }
-        EXPECT_EQ(OurPixels(dib), onBlack) << name;
+        for (std::size_t i = 3; i < peer->rgb.size(); i += 4)
+            nonOpaque += peer->rgb[i] != 255;
+        EXPECT_EQ(OurPixels(dib), OnBlack(peer->rgb)) << name;
         EXPECT_EQ(result.NonOpaquePixels, nonOpaque) << name;
     }
 }
@@ -464,33 +586,39 @@ TEST(PngRead, RefusesBadFilesAndLeavesThePictureAsItWas)
 
 TEST(PngRead, DamagedOrCutOffFilesAreRefused)
 {
-    PngPicture picture;
-    picture.width = 5;
-    picture.height = 4;
-    picture.colorType = 2;
-    for (int i = 0; i < 60; ++i)
-        picture.samples.push_back(std::uint16_t(i * 4));
-    const Bytes whole = picture.Bytes();
-    // Every cut before the end marker: once the pixel data has arrived whole,
-    // its checksum included, a missing end marker costs nothing.
-    const std::size_t iend = whole.size() - 12;
-    for (std::size_t length = 0; length < iend; ++length) {
-        Marked marked;
-        EXPECT_THROW(LoadPng(Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length)), marked.dib), EPngError)
-            << "cut to " << length;
-        marked.ExpectUnchanged();
-    }
-    // A changed byte fails the chunk's checksum, or in the pixel data perhaps
-    // the decompression before it.
-    for (std::size_t at : {std::size_t(20), std::size_t(45), iend - 6}) {
-        Bytes damaged = whole;
-        damaged[at] ^= 0x10;
-        Marked marked;
-        if (at == 20)
-            EXPECT_THROW_MESSAGE(LoadPng(damaged, marked.dib), EPngError, "LoadPngFromStream: invalid chunk checksum");
-        else
-            EXPECT_THROW(LoadPng(damaged, marked.dib), EPngError) << "changed byte " << at;
-        marked.ExpectUnchanged();
+    // Also an interlaced picture one row high, whose last row lies in an early
+    // pass of the interlacing.
+    for (const auto& [height, interlaced] : {std::pair(4u, false), std::pair(1u, true)}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        PngPicture picture;
+        picture.width = 5;
+        picture.height = height;
+        picture.colorType = 2;
+        picture.interlaced = interlaced;
+        for (std::uint32_t i = 0; i < 15 * height; ++i)
+            picture.samples.push_back(std::uint16_t(i * 4));
+        const Bytes whole = picture.Bytes();
+        // Every cut before the end marker: once the pixel data has arrived whole,
+        // its checksum included, a missing end marker costs nothing.
+        const std::size_t iend = whole.size() - 12;
+        for (std::size_t length = 0; length < iend; ++length) {
+            Marked marked;
+            EXPECT_THROW(LoadPng(Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length)), marked.dib), EPngError)
+                << "cut to " << length;
+            marked.ExpectUnchanged();
+        }
+        // A changed byte fails the chunk's checksum, or in the pixel data perhaps
+        // the decompression before it.
+        for (std::size_t at : {std::size_t(20), std::size_t(45), iend - 6}) {
+            Bytes damaged = whole;
+            damaged[at] ^= 0x10;
+            Marked marked;
+            if (at == 20)
+                EXPECT_THROW_MESSAGE(LoadPng(damaged, marked.dib), EPngError, "LoadPngFromStream: invalid chunk checksum");
+            else
+                EXPECT_THROW(LoadPng(damaged, marked.dib), EPngError) << "changed byte " << at;
+            marked.ExpectUnchanged();
+        }
     }
 }
 
