@@ -6,6 +6,8 @@
 #include "platform/AtomicFile.h"
 #include "qvdib/QvDIB.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 
@@ -15,6 +17,13 @@ namespace {
 const std::map<std::string, std::uint8_t> kHalfTones = {{"none", 0}, {"colour", 1}, {"color", 1}, {"bw", 2}};
 
 constexpr int kMaxSide = 32768;
+
+// --halftone takes its choices in any case.
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
 
 struct Size {
     int width = 0;
@@ -75,7 +84,7 @@ void RunRender(const RenderOptions& options)
     const Size size = *ParseSize(options.size);
     TQvDIB picture(false);
     ForFile(options.input, [&] { ReadPictureFile(options.input, picture, kDefaultMaxPixels); });
-    picture.HalfToneMode = kHalfTones.at(CLI::detail::to_lower(options.halftone));
+    picture.HalfToneMode = kHalfTones.at(Lower(options.halftone));
 
     // The surface is a 24-bit image of the new size; the canvas draws straight into it.
     TQvDIB out;
