@@ -3,12 +3,16 @@
 // with the nearest known one, and "vxr help [VERB]" shows what there is.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
+
+// The parser (CLI11) is declared only where it is used: its header is slow to
+// compile.
+namespace CLI {
+class App;
+}
 
 // Lets every verb collect the arguments it does not know instead of failing
 // at the first, so that UnexpectedArgument can name it with a suggestion.
