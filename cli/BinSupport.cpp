@@ -79,35 +79,6 @@ int ParseCharacter(const std::string& text)
     return int(std::strtol(text.c_str() + (hex ? 2 : 0), nullptr, hex ? 16 : 10));
 }
 
-namespace {
-
-const CLI::Validator kCharacterNumber(
-    [](std::string& text) {
-        const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-        const std::string digits = hex ? text.substr(2) : text;
-        const char* allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
-        const bool ok = !digits.empty() && digits.size() <= 4 && digits.find_first_not_of(allowed) == std::string::npos;
-        return ok ? std::string() : "must be a character number, decimal (26) or hexadecimal (0x1A)";
-    },
-    "");
-
-const CLI::Validator kPaletteNumber = CLI::Validator(CLI::Range(1, 3)).description("");
-
-} // namespace
-
-void AddCharacterOptions(CLI::App& command, std::string& bin, std::string& character, int& palette)
-{
-    command.add_option("BIN", bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
-    command.add_option("--char", character, "Character number, decimal or 0x hexadecimal")
-        ->required()
-        ->check(kCharacterNumber)
-        ->type_name("N");
-    command.add_option("--palette", palette, "Palette 1 to 3, as the window numbers them")
-        ->required()
-        ->check(kPaletteNumber)
-        ->type_name("S");
-}
-
 int RequireOffered(const TBinLayout& layout, int character, int palette)
 {
     if (!layout.IsCharacter(character))

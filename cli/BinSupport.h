@@ -7,8 +7,6 @@
 #include "editors/MessageBoxPort.h"
 #include "platform/Exceptions.h"
 
-#include <CLI/CLI.hpp>
-
 #include <span>
 #include <string>
 #include <vector>
@@ -50,9 +48,6 @@ void GuardSaveTarget(const std::string& path);
 // Replaces the file atomically (editors/FileWrite); a failure names it.
 void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// The BIN argument and the --char and --palette options of the verbs on one
-// character.
-void AddCharacterOptions(CLI::App& command, std::string& bin, std::string& character, int& palette);
 // A character number as the user writes it, decimal or 0x hexadecimal.
 int ParseCharacter(const std::string& text);
 // Refuses a character the file does not hold, or a palette (1 to 3, as the

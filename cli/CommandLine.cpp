@@ -1,11 +1,241 @@
+// The whole command line of vxr: every verb's arguments, options, checks and
+// help, the answers to mistakes, and the dispatch to the verbs' Run functions.
+// They are in one file because the parser's header takes seconds to compile:
+// this way it is compiled once. Each verb's own source pair keeps its options,
+// its help footer and its work, free of the parser.
 #include "cli/CommandLine.h"
 
+#include "cli/ConvertCommand.h"
+#include "cli/ConvertEnds.h"
+#include "cli/DemoCommand.h"
 #include "cli/ExitCodes.h"
+#include "cli/ExportAllCommand.h"
+#include "cli/ExportCommand.h"
+#include "cli/ImportCommand.h"
+#include "cli/InfoCommand.h"
+#include "cli/PictureConversion.h"
+#include "cli/PictureFile.h"
+#include "cli/RenderCommand.h"
+#include "cli/SheetCommand.h"
 #include "cli/Suggest.h"
+#include "cli/Wldface4Command.h"
+#include "editors/ContactSheet.h"
+#include "platform/Exceptions.h"
 
-#include <ostream>
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <iostream>
 
 namespace {
+
+// vxr's own help, above its list of verbs.
+const char* const kAbout =
+    "vxr: look at, convert and render BMP and PNG files for VXR - UNIT/WLDFACE, and export\n"
+    "and import the characters of its UNIT.BIN and WLDFACE.BIN files.\n"
+    "Exit codes: 0 done, 1 input refused or file error (the message is on stderr), "
+    "2 wrong command line.\n"
+    "'vxr help VERB' explains a verb.";
+
+// For options that name a picture file to write: the name must end in .bmp,
+// .dib or .png, so that a name like x.jpg never silently gets BMP bytes.
+const CLI::Validator kPictureName(
+    [](std::string& name) {
+        return FormatForName(name) ? std::string()
+                                   : "must end in .bmp, .dib or .png, which say how the picture is written";
+    },
+    "");
+
+// --char as ParseCharacter reads it: decimal, or 0x and hexadecimal digits.
+const CLI::Validator kCharacterNumber(
+    [](std::string& text) {
+        const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+        const std::string digits = hex ? text.substr(2) : text;
+        const char* allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+        const bool ok = !digits.empty() && digits.size() <= 4 && digits.find_first_not_of(allowed) == std::string::npos;
+        return ok ? std::string() : "must be a character number, decimal (26) or hexadecimal (0x1A)";
+    },
+    "");
+
+const CLI::Validator kPaletteNumber = CLI::Validator(CLI::Range(1, 3)).description("");
+
+const CLI::Validator kHexColour(
+    [](std::string& text) {
+        TColor colour;
+        return ParseHexColour(text, colour) ? std::string() : "must be a colour RRGGBB or #RRGGBB, such as FFFFFF";
+    },
+    "");
+
+const CLI::Validator kSize(
+    [](std::string& text) {
+        return ParseRenderSize(text) ? std::string()
+                                     : "must be WIDTHxHEIGHT in pixels, each from 1 to " +
+                                           std::to_string(kMaxRenderSide) + ", such as 96x96";
+    },
+    "WxH");
+
+// The BIN argument and the --char and --palette options of the verbs on one
+// character.
+void AddCharacterOptions(CLI::App& command, std::string& bin, std::string& character, int& palette)
+{
+    command.add_option("BIN", bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
+    command.add_option("--char", character, "Character number, decimal or 0x hexadecimal")
+        ->required()
+        ->check(kCharacterNumber)
+        ->type_name("N");
+    command.add_option("--palette", palette, "Palette 1 to 3, as the window numbers them")
+        ->required()
+        ->check(kPaletteNumber)
+        ->type_name("S");
+}
+
+// One function per verb: its arguments, options, checks and help.
+
+CLI::App* AddInfoCommand(CLI::App& app, InfoOptions& options)
+{
+    CLI::App* command = app.add_subcommand("info", "Show what BMP, PNG and game files hold");
+    command->footer(kInfoFooter);
+    command->add_option("FILE", options.files, "The files to look at")->required()->type_name("");
+    command->add_flag("--json", options.json, "One JSON object per file and line");
+    command->add_option("--max-pixels", options.maxPixels, "Refuse pictures of more pixels (default 268435456)")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
+    return command;
+}
+
+// The count of positionals and the options that only go together.
+void CheckCombination(const ConvertOptions& options)
+{
+    if (options.outputDir.empty() && options.files.size() != 2)
+        throw CLI::ValidationError("IN OUT", "give IN and OUT, or --output-dir DIR and the files to convert");
+    if (options.outputDir.empty() && !OutputFormat(options.files[1]))
+        throw CLI::ValidationError("OUT", options.files[1] + ": " + kOutputNameRule);
+    if (options.exact && !ExactFormat(options.format))
+        throw CLI::ValidationError("--exact", "needs --format 1, 4 or 8");
+}
+
+CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions& options)
+{
+    CLI::App* command =
+        app.add_subcommand("convert", "Read a BMP or PNG file and write it again, optionally in another pixel format");
+    command->footer(kConvertFooter);
+    command->add_option("FILE", options.files, "IN and OUT (- for standard input or output), or with --output-dir the files to convert")
+        ->required()
+        ->type_name("");
+    command->add_option("--output-dir", options.outputDir, "Convert every FILE into this folder under its own name")
+        ->type_name("DIR");
+    command->add_option("--format", options.format, "Pixel format to write: 1, 4, 4rle, 8, 8rle, 24, halftone, halftone-bw")
+        ->check(CLI::IsMember(FormatNames(), CLI::ignore_case))
+        ->type_name("F");
+    command->add_flag("--exact", options.exact, "With --format 1, 4 or 8: keep every pixel's colour, or refuse");
+    command->add_option("--quality", options.quality, "Colour reduction from true colour: fast (default) or high")
+        ->check(CLI::IsMember(QualityNames(), CLI::ignore_case))
+        ->type_name("Q");
+    command->add_option("--mono-color", options.monoColor, "Colour that becomes white with --format 1 (default FFFFFF)")
+        ->check(kHexColour)
+        ->type_name("[#]RRGGBB");
+    command->add_option("--max-pixels", options.maxPixels, "Refuse pictures of more pixels (default 268435456)")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
+    command->add_flag("--force", options.force, "Replace OUT even when it is read-only");
+    // An unknown option is named by ParseCommandLine, with a suggestion,
+    // before the arguments it put out of place are judged.
+    command->parse_complete_callback([&options, command] {
+        if (command->remaining().empty())
+            CheckCombination(options);
+    });
+    return command;
+}
+
+CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& options)
+{
+    CLI::App* command = app.add_subcommand("render", "Draw a BMP or PNG picture stretched to a new size and write it as 24-bit BMP or PNG");
+    command->footer(kRenderFooter);
+    command->add_option("IN", options.input, "The BMP or PNG file to draw")->required();
+    command->add_option("OUT", options.output, "The 24-bit BMP file (or RGB PNG, for a name ending in .png) to write")
+        ->required()
+        ->check(kPictureName);
+    command->add_option("--size", options.size, "Width and height of OUT in pixels")->required()->check(kSize);
+    command->add_option("--halftone", options.halftone, "none (default), colour or bw")
+        ->check(CLI::IsMember({"none", "colour", "color", "bw"}, CLI::ignore_case))
+        ->type_name("MODE");
+    command->add_flag("--mirror", options.mirror, "Mirror the picture left to right");
+    return command;
+}
+
+CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options)
+{
+    CLI::App* command = app.add_subcommand("export", "Export one character of a UNIT.BIN or WLDFACE.BIN as BMP and RIFF palette");
+    command->footer(kExportFooter);
+    AddCharacterOptions(*command, options.bin, options.character, options.palette);
+    CLI::Option* bmp = command->add_option("--bmp", options.bmp, "Write the picture to this file: PNG when it ends in .png, else BMP")
+                           ->check(kPictureName)
+                           ->type_name("OUT.bmp");
+    CLI::Option* pal = command->add_option("--pal", options.pal, "Write the palette to this RIFF palette file")->type_name("OUT.pal");
+    command->add_flag("--png", options.png, "Write both under the proposed names, the picture as PNG")->excludes(bmp)->excludes(pal);
+    return command;
+}
+
+CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
+{
+    CLI::App* command = app.add_subcommand("import", "Import a BMP and/or RIFF palette into one character of a game file");
+    command->footer(kImportFooter);
+    AddCharacterOptions(*command, options.bin, options.character, options.palette);
+    CLI::Option_group* sources = command->add_option_group("sources", "What to import (at least one)");
+    CLI::Option* bmp =
+        sources->add_option("--bmp", options.bmp, "A 16-colour BMP or PNG file of the character's size")->type_name("IN.bmp");
+    sources->add_option("--pal", options.pal, "A RIFF palette file of at least 16 colours")->type_name("IN.pal");
+    sources->require_option(1, 2);
+    command->add_flag("--match-palette", options.matchPalette,
+                      "Take the --bmp file in any colour depth by matching its colours to the chosen palette")
+        ->needs(bmp);
+    command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");
+    return command;
+}
+
+CLI::App* AddExportAllCommand(CLI::App& app, ExportAllOptions& options)
+{
+    CLI::App* command = app.add_subcommand("export-all", "Export every character in every palette it offers");
+    command->footer(kExportAllFooter);
+    command->add_option("BIN", options.bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
+    command->add_option("DIR", options.folder, "The folder to write into")->required();
+    command->add_flag("--png", options.png, "Write the pictures as PNG instead of BMP");
+    return command;
+}
+
+CLI::App* AddWldface4Command(CLI::App& app, Wldface4Options& options)
+{
+    CLI::App* command = app.add_subcommand("wldface4", "Write the WLDFACE4.BIN part of a WLDFACE.BIN");
+    command->footer(kWldface4Footer);
+    command->add_option("WLDFACE.BIN", options.bin, "The WLDFACE.BIN file (131,072 bytes)")->required();
+    command->add_option("OUT.BIN", options.output, "The file to write")->required();
+    return command;
+}
+
+CLI::App* AddDemoCommand(CLI::App& app, DemoOptions& options)
+{
+    CLI::App* command = app.add_subcommand("demo", "Write a UNIT.BIN and a WLDFACE.BIN of our own drawing");
+    command->footer(kDemoFooter);
+    command->add_option("DIR", options.folder, "The folder to write into")->required();
+    return command;
+}
+
+CLI::App* AddSheetCommand(CLI::App& app, SheetOptions& options)
+{
+    CLI::App* command = app.add_subcommand("sheet", "Draw every character of a UNIT.BIN or WLDFACE.BIN on one 24-bit BMP");
+    command->footer(kSheetFooter);
+    command->add_option("BIN", options.bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
+    command->add_option("OUT", options.output, "The file to write: BMP, or PNG when it ends in .png")
+        ->required()
+        ->check(kPictureName)
+        ->type_name("OUT.bmp");
+    command->add_option("--scale", options.scale, "Enlargement, 1 (default) to " + std::to_string(kSheetMaxScale))
+        ->check(CLI::Range(1, kSheetMaxScale).description(""))
+        ->type_name("N");
+    return command;
+}
+
+// Mistakes and help, for any vxr built of verbs.
 
 std::vector<std::string> VerbNames(const CLI::App& app)
 {
@@ -102,4 +332,96 @@ int RunHelp(const CLI::App& app, const std::string& verb, std::ostream& out, std
         }
     err << "vxr help: '" << verb << "' is not a verb" << Suggestion(verb, VerbNames(app)) << " ('vxr help' lists the verbs)\n";
     return kExitUsage;
+}
+
+namespace {
+
+// Where each verb's arguments are parsed into.
+struct VerbOptions {
+    InfoOptions info;
+    ConvertOptions convert;
+    RenderOptions render;
+    ExportOptions exportOne;
+    ImportOptions importOne;
+    ExportAllOptions exportAll;
+    Wldface4Options wldface4;
+    DemoOptions demo;
+    SheetOptions sheet;
+    std::string helpVerb;
+};
+
+// A verb as registered, and what runs it once parsed, returning the exit
+// code. The verbs that return nothing raise on failure.
+struct Verb {
+    const CLI::App* command;
+    std::function<int()> run;
+};
+
+// Registers the verbs in the order "vxr help" lists them.
+std::vector<Verb> AddVerbs(CLI::App& app, VerbOptions& o)
+{
+    return {
+        {AddInfoCommand(app, o.info), [&o] { return RunInfo(o.info, std::cout, std::cerr) ? kExitSuccess : kExitFailure; }},
+        {AddConvertCommand(app, o.convert), [&o] { return RunConvert(o.convert, std::cerr) ? kExitSuccess : kExitFailure; }},
+        {AddRenderCommand(app, o.render), [&o] { RunRender(o.render); return kExitSuccess; }},
+        {AddExportCommand(app, o.exportOne), [&o] { RunExport(o.exportOne); return kExitSuccess; }},
+        {AddImportCommand(app, o.importOne), [&o] { RunImport(o.importOne, std::cerr); return kExitSuccess; }},
+        {AddExportAllCommand(app, o.exportAll), [&o] { RunExportAll(o.exportAll); return kExitSuccess; }},
+        {AddWldface4Command(app, o.wldface4), [&o] { RunWldface4(o.wldface4); return kExitSuccess; }},
+        {AddDemoCommand(app, o.demo), [&o] { RunDemo(o.demo); return kExitSuccess; }},
+        {AddSheetCommand(app, o.sheet), [&o] { RunSheet(o.sheet); return kExitSuccess; }},
+        {AddHelpCommand(app, o.helpVerb), [&app, &o] { return RunHelp(app, o.helpVerb, std::cout, std::cerr); }},
+    };
+}
+
+// The exit code when the command line is wrong, or asked for --help or
+// --version, once the message or text is printed; nothing when a verb is to run.
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const auto unknown = UnknownVerb(app, arguments)) {
+        std::cerr << *unknown << "\n";
+        return kExitUsage;
+    }
+    try {
+        app.parse(argc, argv);
+        if (const auto unexpected = UnexpectedArgument(app)) {
+            std::cerr << *unexpected << "\n";
+            return kExitUsage;
+        }
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? kExitSuccess : kExitUsage;
+    }
+    return std::nullopt;
+}
+
+// Runs the verb the parser chose (it requires one).
+int RunChosenVerb(const std::vector<Verb>& verbs)
+{
+    for (const Verb& verb : verbs)
+        if (verb.command->parsed())
+            return verb.run();
+    return kExitSuccess;
+}
+
+} // namespace
+
+int RunVxr(int argc, char** argv)
+{
+    CLI::App app(kAbout, "vxr");
+    app.set_version_flag("--version", "vxr " VXR_VERSION);
+    app.require_subcommand(1);
+    VerbOptions options;
+    const std::vector<Verb> verbs = AddVerbs(app, options);
+    CollectUnknownArguments(app);
+    if (const std::optional<int> exitCode = ParseCommandLine(app, argc, argv))
+        return *exitCode;
+    try {
+        return RunChosenVerb(verbs);
+    } catch (const Exception& e) {
+        std::cerr << e.what() << "\n";
+    } catch (const std::exception& e) {
+        std::cerr << "vxr: " << e.what() << "\n";
+    }
+    return kExitFailure;
 }

@@ -1,14 +1,18 @@
-// Mistakes at the command line answered so that a user can act on them: an
-// unknown verb or option is named with the nearest known one, and
-// "vxr help [VERB]" shows what there is.
+// The command line of vxr: parsed, and the chosen verb run. Mistakes are
+// answered so that a user can act on them: an unknown verb or option is named
+// with the nearest known one, and "vxr help [VERB]" shows what there is.
 #pragma once
-
-#include <CLI/CLI.hpp>
 
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
+
+// The parser (CLI11) is declared only where it is used: its header is slow to
+// compile.
+namespace CLI {
+class App;
+}
 
 // Lets every verb collect the arguments it does not know instead of failing
 // at the first, so that UnexpectedArgument can name it with a suggestion.
@@ -27,3 +31,7 @@ CLI::App* AddHelpCommand(CLI::App& app, std::string& verb);
 // Prints vxr's help, or VERB's, on out; an unknown VERB is named on err.
 // Returns the exit code.
 int RunHelp(const CLI::App& app, const std::string& verb, std::ostream& out, std::ostream& err);
+
+// What main does: parses argv, runs the chosen verb and returns the exit code
+// (cli/ExitCodes.h); every message goes to standard output or error.
+int RunVxr(int argc, char** argv);

@@ -8,9 +8,7 @@
 
 #include <ostream>
 
-namespace {
-
-const char* const kFooter =
+const char* const kConvertFooter =
     "Without --format, 1-, 4-, 8- and 24-bit pictures (RLE-compressed ones included) keep\n"
     "their pixels and colour table; 16- and 32-bit pictures are written as 24-bit.\n"
     "With --format the picture is converted first:\n"
@@ -45,23 +43,7 @@ const char* const kFooter =
     "          vxr convert --output-dir converted *.bmp --format 8\n"
     "          some-tool | vxr convert - - --format 8rle | other-tool";
 
-const CLI::Validator kHexColour(
-    [](std::string& text) {
-        TColor colour;
-        return ParseHexColour(text, colour) ? std::string() : "must be a colour RRGGBB or #RRGGBB, such as FFFFFF";
-    },
-    "");
-
-// The count of positionals and the options that only go together.
-void CheckCombination(const ConvertOptions& options)
-{
-    if (options.outputDir.empty() && options.files.size() != 2)
-        throw CLI::ValidationError("IN OUT", "give IN and OUT, or --output-dir DIR and the files to convert");
-    if (options.outputDir.empty() && !OutputFormat(options.files[1]))
-        throw CLI::ValidationError("OUT", options.files[1] + ": " + kOutputNameRule);
-    if (options.exact && !ExactFormat(options.format))
-        throw CLI::ValidationError("--exact", "needs --format 1, 4 or 8");
-}
+namespace {
 
 ConversionRequest RequestOf(const ConvertOptions& options)
 {
@@ -91,39 +73,6 @@ void ConvertOne(const ConvertOptions& options, std::ostream& err)
 }
 
 } // namespace
-
-CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions& options)
-{
-    CLI::App* command =
-        app.add_subcommand("convert", "Read a BMP or PNG file and write it again, optionally in another pixel format");
-    command->footer(kFooter);
-    command->add_option("FILE", options.files, "IN and OUT (- for standard input or output), or with --output-dir the files to convert")
-        ->required()
-        ->type_name("");
-    command->add_option("--output-dir", options.outputDir, "Convert every FILE into this folder under its own name")
-        ->type_name("DIR");
-    command->add_option("--format", options.format, "Pixel format to write: 1, 4, 4rle, 8, 8rle, 24, halftone, halftone-bw")
-        ->check(CLI::IsMember(FormatNames(), CLI::ignore_case))
-        ->type_name("F");
-    command->add_flag("--exact", options.exact, "With --format 1, 4 or 8: keep every pixel's colour, or refuse");
-    command->add_option("--quality", options.quality, "Colour reduction from true colour: fast (default) or high")
-        ->check(CLI::IsMember(QualityNames(), CLI::ignore_case))
-        ->type_name("Q");
-    command->add_option("--mono-color", options.monoColor, "Colour that becomes white with --format 1 (default FFFFFF)")
-        ->check(kHexColour)
-        ->type_name("[#]RRGGBB");
-    command->add_option("--max-pixels", options.maxPixels, "Refuse pictures of more pixels (default 268435456)")
-        ->check(CLI::PositiveNumber)
-        ->type_name("N");
-    command->add_flag("--force", options.force, "Replace OUT even when it is read-only");
-    // An unknown option is named by main, with a suggestion, before the
-    // arguments it put out of place are judged.
-    command->parse_complete_callback([&options, command] {
-        if (command->remaining().empty())
-            CheckCombination(options);
-    });
-    return command;
-}
 
 bool RunConvert(const ConvertOptions& options, std::ostream& err)
 {

@@ -5,8 +5,6 @@
 
 #include "cli/PixelLimit.h"
 
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +20,8 @@ struct ConvertOptions {
     std::int64_t maxPixels = kDefaultMaxPixels;
 };
 
-CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions& options);
+// What "vxr help convert" says below the options.
+extern const char* const kConvertFooter;
 
 // One file: raises the library's or the platform's exception, naming the file
 // it concerns, when OUT is refused, IN is refused, the conversion fails or OUT

@@ -9,16 +9,11 @@
 
 #include <filesystem>
 
-CLI::App* AddDemoCommand(CLI::App& app, DemoOptions& options)
-{
-    CLI::App* command = app.add_subcommand("demo", "Write a UNIT.BIN and a WLDFACE.BIN of our own drawing");
-    command->footer("The files hold simple figures (soldiers, beasts, faces), each marked with its\n"
-                    "number in hexadecimal, in several palettes: no game data. DIR is made when\n"
-                    "missing; files already there are replaced.\n"
-                    "Example: vxr demo demo && vxr info demo/UNIT.BIN");
-    command->add_option("DIR", options.folder, "The folder to write into")->required();
-    return command;
-}
+const char* const kDemoFooter =
+    "The files hold simple figures (soldiers, beasts, faces), each marked with its\n"
+    "number in hexadecimal, in several palettes: no game data. DIR is made when\n"
+    "missing; files already there are replaced.\n"
+    "Example: vxr demo demo && vxr info demo/UNIT.BIN";
 
 void RunDemo(const DemoOptions& options)
 {

@@ -2,13 +2,12 @@
 // fresh machine has something to open.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <string>
 
 struct DemoOptions {
     std::string folder;
 };
 
-CLI::App* AddDemoCommand(CLI::App& app, DemoOptions& options);
+// What "vxr help demo" says below the options.
+extern const char* const kDemoFooter;
 void RunDemo(const DemoOptions& options);

@@ -33,20 +33,13 @@ std::vector<TExport> PlanExports(const TBinLayout& layout, const ExportAllOption
 
 } // namespace
 
-CLI::App* AddExportAllCommand(CLI::App& app, ExportAllOptions& options)
-{
-    CLI::App* command = app.add_subcommand("export-all", "Export every character in every palette it offers");
-    command->footer("Writes a BMP and a RIFF palette for each character and each palette it offers,\n"
-                    "under the names the window proposes (UNIT-00-0.bmp, UNIT-00-0.pal, ...), into\n"
-                    "DIR, which is made when missing. Existing files are replaced; when any of them\n"
-                    "is read-only nothing is written. With --png the pictures are indexed 4-bit PNG\n"
-                    "files (UNIT-00-0.png, ...) with the same 16 colours.\n"
-                    "Example: vxr export-all WLDFACE.BIN faces");
-    command->add_option("BIN", options.bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
-    command->add_option("DIR", options.folder, "The folder to write into")->required();
-    command->add_flag("--png", options.png, "Write the pictures as PNG instead of BMP");
-    return command;
-}
+const char* const kExportAllFooter =
+    "Writes a BMP and a RIFF palette for each character and each palette it offers,\n"
+    "under the names the window proposes (UNIT-00-0.bmp, UNIT-00-0.pal, ...), into\n"
+    "DIR, which is made when missing. Existing files are replaced; when any of them\n"
+    "is read-only nothing is written. With --png the pictures are indexed 4-bit PNG\n"
+    "files (UNIT-00-0.png, ...) with the same 16 colours.\n"
+    "Example: vxr export-all WLDFACE.BIN faces";
 
 void RunExportAll(const ExportAllOptions& options)
 {

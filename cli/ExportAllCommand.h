@@ -2,8 +2,6 @@
 // offers, as BMP (or PNG) and RIFF palette under the window's proposed names.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <string>
 
 struct ExportAllOptions {
@@ -12,7 +10,8 @@ struct ExportAllOptions {
     bool png = false; // the pictures as PNG files
 };
 
-CLI::App* AddExportAllCommand(CLI::App& app, ExportAllOptions& options);
+// What "vxr help export-all" says below the options.
+extern const char* const kExportAllFooter;
 // Refuses (ERefused) before writing anything when the file or any target is
 // refused; a write that fails later raises the platform's error.
 void RunExportAll(const ExportAllOptions& options);

@@ -8,26 +8,16 @@
 #include "editors/RiffPalette.h"
 #include "qvdib/QvDIB.h"
 
-CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options)
-{
-    CLI::App* command = app.add_subcommand("export", "Export one character of a UNIT.BIN or WLDFACE.BIN as BMP and RIFF palette");
-    command->footer("The files are byte for byte what the window's \"Save BMP\" and \"Save Palette (PAL)\"\n"
-                    "write. Without --bmp and --pal both are written into the current folder under the\n"
-                    "names the window proposes (UNIT-1A-0.bmp, UNIT-1A-0.pal: character, then palette\n"
-                    "counted from 0). Existing files are replaced, read-only ones refused.\n"
-                    "A --bmp name ending in .png writes the picture as an indexed 4-bit PNG with the\n"
-                    "same 16 colours; --png does so under the proposed name (UNIT-1A-0.png).\n"
-                    "Examples: vxr export UNIT.BIN --char 26 --palette 1\n"
-                    "          vxr export WLDFACE.BIN --char 0x45 --palette 2 --bmp face.bmp\n"
-                    "          vxr export WLDFACE.BIN --char 0x45 --palette 2 --bmp face.png");
-    AddCharacterOptions(*command, options.bin, options.character, options.palette);
-    CLI::Option* bmp = command->add_option("--bmp", options.bmp, "Write the picture to this file: PNG when it ends in .png, else BMP")
-                           ->check(kPictureName)
-                           ->type_name("OUT.bmp");
-    CLI::Option* pal = command->add_option("--pal", options.pal, "Write the palette to this RIFF palette file")->type_name("OUT.pal");
-    command->add_flag("--png", options.png, "Write both under the proposed names, the picture as PNG")->excludes(bmp)->excludes(pal);
-    return command;
-}
+const char* const kExportFooter =
+    "The files are byte for byte what the window's \"Save BMP\" and \"Save Palette (PAL)\"\n"
+    "write. Without --bmp and --pal both are written into the current folder under the\n"
+    "names the window proposes (UNIT-1A-0.bmp, UNIT-1A-0.pal: character, then palette\n"
+    "counted from 0). Existing files are replaced, read-only ones refused.\n"
+    "A --bmp name ending in .png writes the picture as an indexed 4-bit PNG with the\n"
+    "same 16 colours; --png does so under the proposed name (UNIT-1A-0.png).\n"
+    "Examples: vxr export UNIT.BIN --char 26 --palette 1\n"
+    "          vxr export WLDFACE.BIN --char 0x45 --palette 2 --bmp face.bmp\n"
+    "          vxr export WLDFACE.BIN --char 0x45 --palette 2 --bmp face.png";
 
 void RunExport(const ExportOptions& options)
 {

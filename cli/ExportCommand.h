@@ -3,8 +3,6 @@
 // Palette (PAL)" write it, or the picture as a PNG file.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <string>
 
 struct ExportOptions {
@@ -16,6 +14,7 @@ struct ExportOptions {
     bool png = false; // the proposed names, with the picture as PNG
 };
 
-CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options);
+// What "vxr help export" says below the options.
+extern const char* const kExportFooter;
 // Raises ERefused, or the platform's file error, with no file written.
 void RunExport(const ExportOptions& options);

@@ -67,35 +67,21 @@ void ImportPalette(TBinFile& file, int character, int slot, const std::string& p
 
 } // namespace
 
-CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
-{
-    CLI::App* command = app.add_subcommand("import", "Import a BMP and/or RIFF palette into one character of a game file");
-    command->footer("Does to the file what the window's \"Import BMP...\" and \"Import PAL...\" do (the\n"
-                    "bitmap first when both are given) and saves it, over BIN unless --output names\n"
-                    "another file. A bitmap must have 16 colours and the character's size; it brings\n"
-                    "its colours into the chosen palette too. With --match-palette a bitmap of any\n"
-                    "colour depth is taken instead when every pixel's colour is one of the chosen\n"
-                    "palette's (\"Import BMP (match palette)...\"): its pixels take those indices and\n"
-                    "the palette stays as it is. Colours are rounded to the game's 32 steps; when\n"
-                    "that changes an imported colour, standard error says how many and by how much.\n"
-                    "A PNG file (told by its first bytes) is taken like a BMP: without --match-palette\n"
-                    "an indexed PNG of 4 or 8 bits with 16 palette entries. A PNG has alpha and a BMP\n"
-                    "none: pixels that were not opaque become black, with a warning.\n"
-                    "A refused file changes nothing; the output is replaced only when complete.\n"
-                    "Examples: vxr import UNIT.BIN --char 0x1A --palette 1 --bmp UNIT-1A-0.bmp\n"
-                    "          vxr import UNIT.BIN --char 0x1A --palette 1 --bmp painted.bmp --match-palette");
-    AddCharacterOptions(*command, options.bin, options.character, options.palette);
-    CLI::Option_group* sources = command->add_option_group("sources", "What to import (at least one)");
-    CLI::Option* bmp =
-        sources->add_option("--bmp", options.bmp, "A 16-colour BMP or PNG file of the character's size")->type_name("IN.bmp");
-    sources->add_option("--pal", options.pal, "A RIFF palette file of at least 16 colours")->type_name("IN.pal");
-    sources->require_option(1, 2);
-    command->add_flag("--match-palette", options.matchPalette,
-                      "Take the --bmp file in any colour depth by matching its colours to the chosen palette")
-        ->needs(bmp);
-    command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");
-    return command;
-}
+const char* const kImportFooter =
+    "Does to the file what the window's \"Import BMP...\" and \"Import PAL...\" do (the\n"
+    "bitmap first when both are given) and saves it, over BIN unless --output names\n"
+    "another file. A bitmap must have 16 colours and the character's size; it brings\n"
+    "its colours into the chosen palette too. With --match-palette a bitmap of any\n"
+    "colour depth is taken instead when every pixel's colour is one of the chosen\n"
+    "palette's (\"Import BMP (match palette)...\"): its pixels take those indices and\n"
+    "the palette stays as it is. Colours are rounded to the game's 32 steps; when\n"
+    "that changes an imported colour, standard error says how many and by how much.\n"
+    "A PNG file (told by its first bytes) is taken like a BMP: without --match-palette\n"
+    "an indexed PNG of 4 or 8 bits with 16 palette entries. A PNG has alpha and a BMP\n"
+    "none: pixels that were not opaque become black, with a warning.\n"
+    "A refused file changes nothing; the output is replaced only when complete.\n"
+    "Examples: vxr import UNIT.BIN --char 0x1A --palette 1 --bmp UNIT-1A-0.bmp\n"
+    "          vxr import UNIT.BIN --char 0x1A --palette 1 --bmp painted.bmp --match-palette";
 
 void RunImport(const ImportOptions& options, std::ostream& report)
 {

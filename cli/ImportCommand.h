@@ -3,8 +3,6 @@
 // "Import BMP (match palette)..." and "Import PAL..." do to the file, then saved.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <iosfwd>
 #include <string>
 
@@ -18,7 +16,8 @@ struct ImportOptions {
     bool matchPalette = false;
 };
 
-CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options);
+// What "vxr help import" says below the options.
+extern const char* const kImportFooter;
 // Raises ERefused (the window's refusal text), the library's or the platform's
 // error; no file is changed then. Once the file is saved, says on report how
 // the game's 32 steps rounded the imported colours, one line per file.

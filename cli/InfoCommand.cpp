@@ -85,26 +85,17 @@ Facts DescribeFile(const std::string& path, std::int64_t maxPixels)
 
 } // namespace
 
-CLI::App* AddInfoCommand(CLI::App& app, InfoOptions& options)
-{
-    CLI::App* command = app.add_subcommand("info", "Show what BMP, PNG and game files hold");
-    command->footer("For each file a block headed by its name: the file's size and kind; for a BMP or PNG\n"
-                    "file its header fields as stored, the picture as the editor holds it after loading\n"
-                    "(16- and 32-bit BMP files and PNG files of other depths are held as 24-bit), and the\n"
-                    "number of different colours its pixels use. A file of 65,536 or 131,072 bytes that is\n"
-                    "no picture is reported as UNIT.BIN or WLDFACE.BIN, with each character's size and\n"
-                    "the palettes it offers. --json prints one JSON object per file and line instead, with\n"
-                    "the same facts under fixed keys (spaces in the names become underscores).\n"
-                    "A refused file is named on standard error and the others go on (exit code 1).\n"
-                    "Examples: vxr info UNIT-1A-0.bmp\n"
-                    "          vxr info --json *.bmp *.png");
-    command->add_option("FILE", options.files, "The files to look at")->required()->type_name("");
-    command->add_flag("--json", options.json, "One JSON object per file and line");
-    command->add_option("--max-pixels", options.maxPixels, "Refuse pictures of more pixels (default 268435456)")
-        ->check(CLI::PositiveNumber)
-        ->type_name("N");
-    return command;
-}
+const char* const kInfoFooter =
+    "For each file a block headed by its name: the file's size and kind; for a BMP or PNG\n"
+    "file its header fields as stored, the picture as the editor holds it after loading\n"
+    "(16- and 32-bit BMP files and PNG files of other depths are held as 24-bit), and the\n"
+    "number of different colours its pixels use. A file of 65,536 or 131,072 bytes that is\n"
+    "no picture is reported as UNIT.BIN or WLDFACE.BIN, with each character's size and\n"
+    "the palettes it offers. --json prints one JSON object per file and line instead, with\n"
+    "the same facts under fixed keys (spaces in the names become underscores).\n"
+    "A refused file is named on standard error and the others go on (exit code 1).\n"
+    "Examples: vxr info UNIT-1A-0.bmp\n"
+    "          vxr info --json *.bmp *.png";
 
 bool RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err)
 {

@@ -4,8 +4,6 @@
 
 #include "cli/PixelLimit.h"
 
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -17,7 +15,8 @@ struct InfoOptions {
     std::int64_t maxPixels = kDefaultMaxPixels;
 };
 
-CLI::App* AddInfoCommand(CLI::App& app, InfoOptions& options);
+// What "vxr help info" says below the options.
+extern const char* const kInfoFooter;
 // Prints one block (or JSON object) per file to out, in order; a file that is
 // refused is named on err with the reason, and the others go on. Returns
 // whether every file was described.

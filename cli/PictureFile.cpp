@@ -62,13 +62,6 @@ std::optional<TPictureFormat> FormatForName(const std::string& path)
     return std::nullopt;
 }
 
-const CLI::Validator kPictureName(
-    [](std::string& name) {
-        return FormatForName(name) ? std::string()
-                                   : "must end in .bmp, .dib or .png, which say how the picture is written";
-    },
-    "");
-
 void WritePicture(const TQvDIB& dib, TPictureFormat format, TStream& stream)
 {
     if (format == TPictureFormat::Png)

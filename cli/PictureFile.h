@@ -3,8 +3,6 @@
 // bytes, a file written by the extension of its name.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,10 +30,6 @@ TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t 
 // The format a file name asks for: ".bmp" and ".dib" BMP, ".png" PNG, in any
 // case; nothing for any other name.
 std::optional<TPictureFormat> FormatForName(const std::string& path);
-
-// For options that name a picture file to write: the name must end in .bmp,
-// .dib or .png, so that a name like x.jpg never silently gets BMP bytes.
-extern const CLI::Validator kPictureName;
 
 // Writes the picture as BMP or PNG.
 void WritePicture(const TQvDIB& dib, TPictureFormat format, TStream& stream);

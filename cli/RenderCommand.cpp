@@ -6,6 +6,8 @@
 #include "platform/AtomicFile.h"
 #include "qvdib/QvDIB.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 
@@ -14,68 +16,46 @@ namespace {
 // HalfToneMode of each --halftone choice.
 const std::map<std::string, std::uint8_t> kHalfTones = {{"none", 0}, {"colour", 1}, {"color", 1}, {"bw", 2}};
 
-constexpr int kMaxSide = 32768;
-
-struct Size {
-    int width = 0;
-    int height = 0;
-};
-
-std::optional<Size> ParseSize(const std::string& text)
+// --halftone takes its choices in any case.
+std::string Lower(std::string text)
 {
-    Size size;
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+std::optional<RenderSize> ParseRenderSize(const std::string& text)
+{
+    RenderSize size;
     char x = 0;
     int consumed = 0;
     if (std::sscanf(text.c_str(), "%d%c%d%n", &size.width, &x, &size.height, &consumed) != 3 ||
         consumed != int(text.size()) || (x != 'x' && x != 'X'))
         return std::nullopt;
-    if (size.width < 1 || size.height < 1 || size.width > kMaxSide || size.height > kMaxSide)
+    if (size.width < 1 || size.height < 1 || size.width > kMaxRenderSide || size.height > kMaxRenderSide)
         return std::nullopt;
     return size;
 }
 
-const CLI::Validator kSize(
-    [](std::string& text) {
-        return ParseSize(text) ? std::string()
-                               : "must be WIDTHxHEIGHT in pixels, each from 1 to " + std::to_string(kMaxSide) +
-                                     ", such as 96x96";
-    },
-    "WxH");
-
-} // namespace
-
-CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& options)
-{
-    CLI::App* command = app.add_subcommand("render", "Draw a BMP or PNG picture stretched to a new size and write it as 24-bit BMP or PNG");
-    command->footer(
-        "Each pixel of OUT shows the pixel of IN under its centre (no smoothing), so whole\n"
-        "multiples of the size turn every pixel into a block, as the editor's preview does.\n"
-        "At the picture's own size OUT holds the same colours as IN.\n"
-        "  --halftone colour  draws through an error-diffused picture of the fixed\n"
-        "                     215-colour palette, at the new size\n"
-        "  --halftone bw      the same in black and white\n"
-        "  --mirror           mirrors the picture left to right\n"
-        "IN may be a PNG file (told by its first bytes); OUT is a PNG when its name ends in\n"
-        ".png. OUT is replaced only once it is completely written.\n"
-        "Example: vxr render UNIT-1A-0.bmp preview.bmp --size 96x96");
-    command->add_option("IN", options.input, "The BMP or PNG file to draw")->required();
-    command->add_option("OUT", options.output, "The 24-bit BMP file (or RGB PNG, for a name ending in .png) to write")
-        ->required()
-        ->check(kPictureName);
-    command->add_option("--size", options.size, "Width and height of OUT in pixels")->required()->check(kSize);
-    command->add_option("--halftone", options.halftone, "none (default), colour or bw")
-        ->check(CLI::IsMember({"none", "colour", "color", "bw"}, CLI::ignore_case))
-        ->type_name("MODE");
-    command->add_flag("--mirror", options.mirror, "Mirror the picture left to right");
-    return command;
-}
+const char* const kRenderFooter =
+    "Each pixel of OUT shows the pixel of IN under its centre (no smoothing), so whole\n"
+    "multiples of the size turn every pixel into a block, as the editor's preview does.\n"
+    "At the picture's own size OUT holds the same colours as IN.\n"
+    "  --halftone colour  draws through an error-diffused picture of the fixed\n"
+    "                     215-colour palette, at the new size\n"
+    "  --halftone bw      the same in black and white\n"
+    "  --mirror           mirrors the picture left to right\n"
+    "IN may be a PNG file (told by its first bytes); OUT is a PNG when its name ends in\n"
+    ".png. OUT is replaced only once it is completely written.\n"
+    "Example: vxr render UNIT-1A-0.bmp preview.bmp --size 96x96";
 
 void RunRender(const RenderOptions& options)
 {
-    const Size size = *ParseSize(options.size);
+    const RenderSize size = *ParseRenderSize(options.size);
     TQvDIB picture(false);
     ForFile(options.input, [&] { ReadPictureFile(options.input, picture, kDefaultMaxPixels); });
-    picture.HalfToneMode = kHalfTones.at(CLI::detail::to_lower(options.halftone));
+    picture.HalfToneMode = kHalfTones.at(Lower(options.halftone));
 
     // The surface is a 24-bit image of the new size; the canvas draws straight into it.
     TQvDIB out;

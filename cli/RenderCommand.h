@@ -3,9 +3,20 @@
 // BMP (or an RGB PNG).
 #pragma once
 
-#include <CLI/CLI.hpp>
-
+#include <optional>
 #include <string>
+
+// The largest width or height --size takes.
+inline constexpr int kMaxRenderSide = 32768;
+
+struct RenderSize {
+    int width = 0;
+    int height = 0;
+};
+
+// --size: WIDTHxHEIGHT (or X), each from 1 to kMaxRenderSide; nothing for any
+// other text.
+std::optional<RenderSize> ParseRenderSize(const std::string& text);
 
 struct RenderOptions {
     std::string input;
@@ -15,7 +26,8 @@ struct RenderOptions {
     bool mirror = false;
 };
 
-CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& options);
+// What "vxr help render" says below the options.
+extern const char* const kRenderFooter;
 // Raises the library's or the platform's exception when the input is refused
 // or the output cannot be written; the output file is then as it was.
 void RunRender(const RenderOptions& options);

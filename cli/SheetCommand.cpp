@@ -6,26 +6,14 @@
 #include "editors/FileWrite.h"
 #include "qvdib/QvDIB.h"
 
-CLI::App* AddSheetCommand(CLI::App& app, SheetOptions& options)
-{
-    CLI::App* command = app.add_subcommand("sheet", "Draw every character of a UNIT.BIN or WLDFACE.BIN on one 24-bit BMP");
-    command->footer("Sixteen characters a row in character order (a row starts at each multiple of\n"
-                    "0x10), each in its first palette; a character that offers more palettes shows\n"
-                    "them below, one row per palette. Pictures sit centred in cells of the file's\n"
-                    "largest picture size, 4 pixels apart on dark grey; --scale enlarges it all.\n"
-                    "OUT is replaced only once it is completely written; a name ending in .png writes\n"
-                    "an RGB PNG instead of a BMP.\n"
-                    "Example: vxr sheet WLDFACE.BIN faces.bmp --scale 2");
-    command->add_option("BIN", options.bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
-    command->add_option("OUT", options.output, "The file to write: BMP, or PNG when it ends in .png")
-        ->required()
-        ->check(kPictureName)
-        ->type_name("OUT.bmp");
-    command->add_option("--scale", options.scale, "Enlargement, 1 (default) to " + std::to_string(kSheetMaxScale))
-        ->check(CLI::Range(1, kSheetMaxScale).description(""))
-        ->type_name("N");
-    return command;
-}
+const char* const kSheetFooter =
+    "Sixteen characters a row in character order (a row starts at each multiple of\n"
+    "0x10), each in its first palette; a character that offers more palettes shows\n"
+    "them below, one row per palette. Pictures sit centred in cells of the file's\n"
+    "largest picture size, 4 pixels apart on dark grey; --scale enlarges it all.\n"
+    "OUT is replaced only once it is completely written; a name ending in .png writes\n"
+    "an RGB PNG instead of a BMP.\n"
+    "Example: vxr sheet WLDFACE.BIN faces.bmp --scale 2";
 
 void RunSheet(const SheetOptions& options)
 {

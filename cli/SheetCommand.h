@@ -2,8 +2,6 @@
 // game file, as a 24-bit BMP (or an RGB PNG).
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <string>
 
 struct SheetOptions {
@@ -12,7 +10,8 @@ struct SheetOptions {
     int scale = 1;
 };
 
-CLI::App* AddSheetCommand(CLI::App& app, SheetOptions& options);
+// What "vxr help sheet" says below the options.
+extern const char* const kSheetFooter;
 // Raises ERefused (the window's refusal text), the library's or the
 // platform's error; the output is then as it was.
 void RunSheet(const SheetOptions& options);

@@ -6,16 +6,10 @@
 #include "editors/PageEditor.h"
 #include "editors/WldfLayout.h"
 
-CLI::App* AddWldface4Command(CLI::App& app, Wldface4Options& options)
-{
-    CLI::App* command = app.add_subcommand("wldface4", "Write the WLDFACE4.BIN part of a WLDFACE.BIN");
-    command->footer("Writes bytes 0x18000 to 0x1FFFF of WLDFACE.BIN (characters 120 to 159 with their\n"
-                    "palettes) as a file of 32,768 bytes, as the window's \"Save WLDFACE4.BIN\" does.\n"
-                    "Example: vxr wldface4 WLDFACE.BIN WLDFACE4.BIN");
-    command->add_option("WLDFACE.BIN", options.bin, "The WLDFACE.BIN file (131,072 bytes)")->required();
-    command->add_option("OUT.BIN", options.output, "The file to write")->required();
-    return command;
-}
+const char* const kWldface4Footer =
+    "Writes bytes 0x18000 to 0x1FFFF of WLDFACE.BIN (characters 120 to 159 with their\n"
+    "palettes) as a file of 32,768 bytes, as the window's \"Save WLDFACE4.BIN\" does.\n"
+    "Example: vxr wldface4 WLDFACE.BIN WLDFACE4.BIN";
 
 void RunWldface4(const Wldface4Options& options)
 {

@@ -2,8 +2,6 @@
 // a file of their own, as the window's "Save WLDFACE4.BIN" writes them.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <string>
 
 struct Wldface4Options {
@@ -11,5 +9,6 @@ struct Wldface4Options {
     std::string output;
 };
 
-CLI::App* AddWldface4Command(CLI::App& app, Wldface4Options& options);
+// What "vxr help wldface4" says below the options.
+extern const char* const kWldface4Footer;
 void RunWldface4(const Wldface4Options& options);

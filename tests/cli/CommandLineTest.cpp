@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ExitCodes.h"
 
+#include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
 
 #include <sstream>
