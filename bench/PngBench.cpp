@@ -5,7 +5,7 @@
 // bench/peers_png.sh can time Pillow on the very same files in the same run.
 #include "BenchPhotos.h"
 
-#include "editors/PngFile.h"
+#include "pictures/PngFile.h"
 #include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 

@@ -1,7 +1,7 @@
 #include "cli/BinSupport.h"
 
 #include "cli/FileError.h"
-#include "cli/PictureFile.h"
+#include "pictures/PictureFile.h"
 
 #include "editors/FileWrite.h"
 #include "editors/NameList.h"

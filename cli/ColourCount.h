@@ -2,7 +2,7 @@
 // --exact.
 #pragma once
 
-#include "editors/PixelRows.h"
+#include "pictures/PixelRows.h"
 #include "qvdib/QvDIB.h"
 
 #include <cstdint>

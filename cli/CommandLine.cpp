@@ -14,7 +14,7 @@
 #include "cli/ImportCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/PictureConversion.h"
-#include "cli/PictureFile.h"
+#include "pictures/PictureFile.h"
 #include "cli/RenderCommand.h"
 #include "cli/SheetCommand.h"
 #include "cli/Suggest.h"

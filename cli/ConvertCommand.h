@@ -3,7 +3,7 @@
 // writes them as BMP or PNG (by OUT's name) through AtomicFile.
 #pragma once
 
-#include "cli/PixelLimit.h"
+#include "pictures/PixelLimit.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // input or output ("-"), a pipe or a device.
 #pragma once
 
-#include "cli/PictureFile.h"
+#include "pictures/PictureFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Stream.h"
 

@@ -1,7 +1,7 @@
 #include "cli/ExactPalette.h"
 
 #include "cli/ColourCount.h"
-#include "editors/AdoptPicture.h"
+#include "pictures/AdoptPicture.h"
 
 #include <array>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "cli/BinSupport.h"
 #include "cli/FileError.h"
-#include "cli/PictureFile.h"
+#include "pictures/PictureFile.h"
 #include "editors/CharacterPicture.h"
 #include "editors/FileWrite.h"
 #include "editors/RiffPalette.h"

@@ -2,11 +2,11 @@
 
 #include "cli/ColourCount.h"
 #include "cli/FileError.h"
-#include "cli/PictureFile.h"
+#include "pictures/PictureFile.h"
 #include "cli/StoredFacts.h"
 #include "editors/BinLayout.h"
 #include "editors/NameList.h"
-#include "editors/PngFile.h"
+#include "pictures/PngFile.h"
 #include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 

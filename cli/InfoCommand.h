@@ -2,7 +2,7 @@
 // holds it after loading: a BMP or PNG picture, or a game file.
 #pragma once
 
-#include "cli/PixelLimit.h"
+#include "pictures/PixelLimit.h"
 
 #include <cstdint>
 #include <iosfwd>

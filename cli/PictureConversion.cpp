@@ -4,7 +4,7 @@
 #include "cli/ConvertEnds.h"
 #include "cli/ExactPalette.h"
 #include "cli/FileError.h"
-#include "cli/PixelLimit.h"
+#include "pictures/PixelLimit.h"
 #include "cli/ProgressBar.h"
 #include "qvdib/QvDIB.h"
 

@@ -1,8 +1,8 @@
 #include "cli/RenderCommand.h"
 
 #include "cli/FileError.h"
-#include "cli/PictureFile.h"
-#include "cli/PixelLimit.h"
+#include "pictures/PictureFile.h"
+#include "pictures/PixelLimit.h"
 #include "platform/AtomicFile.h"
 #include "qvdib/QvDIB.h"
 

@@ -1,7 +1,7 @@
 #include "cli/SheetCommand.h"
 
 #include "cli/BinSupport.h"
-#include "cli/PictureFile.h"
+#include "pictures/PictureFile.h"
 #include "editors/ContactSheet.h"
 #include "editors/FileWrite.h"
 #include "qvdib/QvDIB.h"

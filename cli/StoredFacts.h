@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cli/Facts.h"
-#include "editors/PngFile.h"
+#include "pictures/PngFile.h"
 
 #include <cstddef>
 #include <cstdint>

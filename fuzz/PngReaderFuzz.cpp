@@ -1,7 +1,7 @@
 // Untrusted PNG files through the PNG reader. Every input must either load or
 // be refused with an exception, leaving the picture as it was. A loaded
 // picture must write as PNG and read back to the same pixels and palette.
-#include "editors/PngFile.h"
+#include "pictures/PngFile.h"
 #include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 

@@ -2,7 +2,7 @@
 // window writes.
 #include "editors/DemoFiles.h"
 #include "editors/FileWrite.h"
-#include "editors/PngFile.h"
+#include "pictures/PngFile.h"
 #include "editors/RiffPalette.h"
 #include "editors/UnitLayout.h"
 #include "editors/WldfLayout.h"

@@ -1,6 +1,6 @@
 // vxr convert beyond reading and writing one file: --exact, the mono colour,
 // output names, the pixel limit, PNG, and many files at once.
-#include "cli/PixelLimit.h"
+#include "pictures/PixelLimit.h"
 #include "qvdib/BmpFile.h"
 #include "qvdib/QvDIB.h"
 #include "support/CaseNames.h"

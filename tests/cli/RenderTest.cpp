@@ -1,5 +1,5 @@
 // vxr render, end to end: the built program draws pictures as the preview does.
-#include "editors/PngFile.h"
+#include "pictures/PngFile.h"
 #include "qvdib/QvDIB.h"
 #include "support/DIBPixels.h"
 #include "support/RunVxr.h"

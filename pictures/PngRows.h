@@ -2,7 +2,7 @@
 // palette that hold a PNG exactly, and the per-row sample conversions.
 #pragma once
 
-#include "editors/PixelRows.h"
+#include "pictures/PixelRows.h"
 #include "qvdib/DIBTypes.h"
 
 #include <spng.h>

@@ -1,6 +1,6 @@
-// Picture files for the vxr verbs: BMP through the library's reader and
-// writer, PNG through editors/PngFile. A file read is told apart by its first
-// bytes, a file written by the extension of its name.
+// Picture files for the window and the vxr verbs: BMP through the library's
+// reader and writer, PNG through pictures/PngFile. A file read is told apart by
+// its first bytes, a file written by the extension of its name.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "editors/PngFile.h"
+#include "pictures/PngFile.h"
 
-#include "editors/AdoptPicture.h"
-#include "editors/PngRows.h"
+#include "pictures/AdoptPicture.h"
+#include "pictures/PngRows.h"
 #include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 

@@ -1,4 +1,4 @@
-#include "cli/PixelLimit.h"
+#include "pictures/PixelLimit.h"
 
 #include "qvdib/DIBTypes.h"
 

@@ -1,4 +1,4 @@
-#include "editors/PngRows.h"
+#include "pictures/PngRows.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // against the samples written and against Pillow's decoding), our files read
 // back identically and by Pillow with the same indices and palette, and bad
 // files refused without touching the picture.
-#include "editors/PngFile.h"
+#include "pictures/PngFile.h"
 #include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 #include "support/DIBPixels.h"

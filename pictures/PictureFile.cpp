@@ -1,8 +1,8 @@
-#include "cli/PictureFile.h"
+#include "pictures/PictureFile.h"
 
-#include "cli/PixelLimit.h"
-#include "editors/AdoptPicture.h"
-#include "editors/PngFile.h"
+#include "pictures/PixelLimit.h"
+#include "pictures/AdoptPicture.h"
+#include "pictures/PngFile.h"
 #include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 
