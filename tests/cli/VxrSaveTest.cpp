@@ -169,7 +169,7 @@ const OutCase kOuts[] = {
          if (!IsRoot())
              return std::nullopt;
          OldFile(f, "theirs.bmp", 0640);
-         ::chown((f.folder / "theirs.bmp").c_str(), 65534, 65534);
+         EXPECT_EQ(::chown((f.folder / "theirs.bmp").c_str(), 65534, 65534), 0);
          return "theirs.bmp";
      },
      "",

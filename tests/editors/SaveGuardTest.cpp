@@ -37,8 +37,8 @@ std::string MakeTarget(const TempFolder& folder, int mode)
 {
     const std::string path = folder / "target.bin";
     if (mode == -1) {
-        ::symlink("loop-b", (folder / "target.bin").c_str());
-        ::symlink("target.bin", (folder / "loop-b").c_str());
+        EXPECT_EQ(::symlink("loop-b", (folder / "target.bin").c_str()), 0);
+        EXPECT_EQ(::symlink("target.bin", (folder / "loop-b").c_str()), 0);
     } else if (mode == -2) {
         return "/proc/self/status"; // the kernel refuses to change its permissions, even for root
     } else if (mode > 0) {

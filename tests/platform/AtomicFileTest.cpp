@@ -309,7 +309,7 @@ const TargetCase kTargets[] = {
          if (!IsRoot())
              return std::nullopt;
          WriteWholeFile(f.folder / "a.bmp", kOld);
-         ::chown((f.folder / "a.bmp").c_str(), 65534, 65534);
+         EXPECT_EQ(::chown((f.folder / "a.bmp").c_str(), 65534, 65534), 0);
          ::chmod((f.folder / "a.bmp").c_str(), 02640);
          return f.folder / "a.bmp";
      },
@@ -475,7 +475,7 @@ TEST(AtomicFile, OwnReadOnlyFileOfAnOrdinaryUser)
     ::chmod(folder.Path().c_str(), 0777);
     const std::string target = folder / "mine.bmp";
     WriteWholeFile(target, kOld);
-    ::chown(target.c_str(), 65534, 65534);
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
     ::chmod(target.c_str(), 0444);
     const pid_t child = ::fork();
     if (child == 0) {
