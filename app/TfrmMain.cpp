@@ -1,6 +1,6 @@
 #include "app/TfrmMain.h"
 
-#include "app/FileDialogs.h"
+#include "app/FileDialogWidgets.h"
 #include "app/MessageBoxes.h"
 #include "app/PaletteThumbnails.h"
 #include "app/PathElision.h"

@@ -1,7 +1,7 @@
 // TfrmMain as the window port: what the editors do to the window.
 #include "app/TfrmMain.h"
 
-#include "app/FileDialogs.h"
+#include "app/FileDialogWidgets.h"
 #include "app/MessageBoxes.h"
 #include "app/PaletteThumbnails.h"
 #include "app/PathElision.h"

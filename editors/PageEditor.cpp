@@ -1,7 +1,7 @@
 #include "editors/PageEditor.h"
 
 #include "editors/CharacterPicture.h"
-#include "editors/FileDialogs.h"
+#include "editors/FileChoice.h"
 #include "editors/FileWrite.h"
 #include "editors/NameList.h"
 #include "editors/PathText.h"
