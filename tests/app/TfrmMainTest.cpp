@@ -1,9 +1,7 @@
 // The real main window on Qt's offscreen platform: its controls, the page
 // change, the close query, the settings files and the command wrapper.
-#include "ModalScript.h"
+#include "WindowFixture.h"
 #include "app/PreviewImage.h"
-#include "app/TfrmMain.h"
-#include "support/TempFolder.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -20,21 +18,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<TfrmMain> NewWindow(const TempFolder& folder)
-{
-    auto window = std::make_unique<TfrmMain>(TStartup{folder.Path().string()});
-    window->show();
-    return window;
-}
-
-template <class Widget> Widget* Find(QWidget& window, const char* name)
-{
-    auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no control %s", name);
-    return widget;
-}
 
 std::string ReadText(const std::string& path)
 {

@@ -1,13 +1,10 @@
 // The editor's whole round trip through the real window: open a game file,
 // choose a character, export it, import it back, save. Proves that every
 // command reaches its editor operation and that the port shows what it says.
-#include "ModalScript.h"
+#include "WindowFixture.h"
 #include "app/PreviewImage.h"
-#include "app/TfrmMain.h"
-#include "editors/DemoFiles.h"
 #include "editors/Editors.h"
 #include "qvdib/QvDIB.h"
-#include "support/TempFolder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -16,60 +13,13 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <memory>
-
-namespace {
-
-struct Session {
-    TempFolder folder;
-    std::string unitBin = folder / "UNIT.BIN";
-    std::string wldfBin = folder / "WLDFACE.BIN";
-    std::unique_ptr<TfrmMain> window;
-
-    Session()
-    {
-        WriteWholeFile(unitBin, MakeDemoFile(LayoutOf(TPage::UNIT)));
-        WriteWholeFile(wldfBin, MakeDemoFile(LayoutOf(TPage::WLDF)));
-        window = std::make_unique<TfrmMain>(TStartup{folder.Path().string()});
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    template <class Widget> Widget* Find(const char* name)
-    {
-        return window->findChild<Widget*>(QString::fromLatin1(name));
-    }
-
-    // Runs a menu action or a button with the dialogs and boxes it opens answered by the script.
-    void Trigger(const char* action, ModalScript& script)
-    {
-        Find<QAction>(action)->trigger();
-        QTRY_VERIFY(script.Done());
-    }
-    void Click(const char* button, ModalScript& script)
-    {
-        QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton);
-        QTRY_VERIFY(script.Done());
-    }
-
-    // The user picks a character from the list.
-    void ChooseCharacter(const char* combo, int index)
-    {
-        auto* box = Find<QComboBox>(combo);
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
-};
-
-} // namespace
-
 class WindowRoundTripTest : public QObject {
     Q_OBJECT
 
 private slots:
     void openingAUnitFileFillsThePageAndShowsCharacterZeroOnce()
     {
-        Session s;
+        WindowFixture s;
         ModalScript script;
         script.File(QString::fromStdString(s.unitBin));
         s.Trigger("actUNIT_OpenFile", script);
@@ -92,7 +42,7 @@ private slots:
 
     void choosingALargeCharacterResizesThePreviewAndOffersItsPalettes()
     {
-        Session s;
+        WindowFixture s;
         ModalScript script;
         script.File(QString::fromStdString(s.unitBin));
         s.Trigger("actUNIT_OpenFile", script);
@@ -110,7 +60,7 @@ private slots:
 
     void exportImportAndSaveLeaveTheFileAsItWas()
     {
-        Session s;
+        WindowFixture s;
         const auto before = ReadWholeFile(s.wldfBin);
         ModalScript script;
         script.File(QString::fromStdString(s.wldfBin));
@@ -152,7 +102,7 @@ private slots:
 
     void aRefusedImportShowsItsBoxAndChangesNothing()
     {
-        Session s;
+        WindowFixture s;
         ModalScript script;
         script.File(QString::fromStdString(s.unitBin));
         s.Trigger("actUNIT_OpenFile", script);
@@ -175,7 +125,7 @@ private slots:
 
     void theBitmapImportDialogPreviewsThePictureWithOurReader()
     {
-        Session s;
+        WindowFixture s;
         ModalScript script;
         script.File(QString::fromStdString(s.unitBin));
         s.Trigger("actUNIT_OpenFile", script);

@@ -1,17 +1,13 @@
 // The workflow beyond the original in the real window: undo and redo, the
 // desktop clipboard, dropped files, recent files, the row of palette pictures,
 // Ctrl+S and the rounding report.
-#include "ModalScript.h"
+#include "WindowFixture.h"
 #include "app/ClipboardBridge.h"
 #include "app/PaletteThumbnails.h"
 #include "app/PictureRendering.h"
 #include "app/PreviewImage.h"
-#include "app/TfrmMain.h"
-#include "editors/DemoFiles.h"
 #include "editors/Editors.h"
-#include "editors/RiffPalette.h"
 #include "qvdib/QvDIB.h"
-#include "support/TempFolder.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -23,49 +19,6 @@
 #include <memory>
 
 namespace {
-
-struct Session {
-    TempFolder folder;
-    std::string unitBin = folder / "UNIT.BIN";
-    std::string wldfBin = folder / "WLDFACE.BIN";
-    std::unique_ptr<TfrmMain> window;
-
-    Session()
-    {
-        WriteWholeFile(unitBin, MakeDemoFile(LayoutOf(TPage::UNIT)));
-        WriteWholeFile(wldfBin, MakeDemoFile(LayoutOf(TPage::WLDF)));
-        Start();
-    }
-    void Start()
-    {
-        window = std::make_unique<TfrmMain>(TStartup{folder.Path().string()});
-        window->show();
-    }
-
-    QAction* Action(const char* name) { return window->findChild<QAction*>(QString::fromLatin1(name)); }
-    template <class Widget> Widget* Find(const char* name)
-    {
-        return window->findChild<Widget*>(QString::fromLatin1(name));
-    }
-    void ChooseCharacter(const char* combo, int index)
-    {
-        auto* box = Find<QComboBox>(combo);
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
-    // A palette file whose colours are not all in the game's steps.
-    std::string OffStepPalette()
-    {
-        TQvDIB colours;
-        colours.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
-        colours.SetPaletteSize(16);
-        for (int i = 0; i < 16; ++i)
-            colours.SetColors(i, RGB(std::uint8_t(i * 16), std::uint8_t(i * 16 + 7), std::uint8_t(255 - i * 16)));
-        const std::string path = folder / "off-step.pal";
-        WriteRiffPalette(path, colours);
-        return path;
-    }
-};
 
 std::vector<std::uint8_t> Pixels(const TQvDIB& picture)
 {
@@ -87,7 +40,7 @@ class WorkflowWindowTest : public QObject {
 private slots:
     void undoAndRedoFollowThePageInFront()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.unitBin});
         QVERIFY(!s.Action("actUndo")->isEnabled());
         QCOMPARE(s.Action("actUndo")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
@@ -107,7 +60,7 @@ private slots:
 
     void ctrlSSavesThePageInFront()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.wldfBin});
         s.window->DropFiles({s.OffStepPalette()});
         QCOMPARE(s.Action("actSaveFile")->shortcut(), QKeySequence(QKeySequence::Save));
@@ -118,7 +71,7 @@ private slots:
 
     void theRoundingReportSaysWhatTheGameStepsChanged()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.unitBin});
         s.window->DropFiles({s.OffStepPalette()});
         const QString report = QString::fromStdString(s.window->RoundingReport());
@@ -127,7 +80,7 @@ private slots:
 
     void droppedFilesOpenOnTheirPageOrImportIntoTheFrontPage()
     {
-        Session s;
+        WindowFixture s;
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QString::fromStdString(s.wldfBin))});
         // A drop reaches the widget that accepted the drag's entry.
@@ -151,7 +104,7 @@ private slots:
 
     void recentFilesReopenAndSurviveARestart()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.unitBin});
         s.window->DropFiles({s.wldfBin});
         QCOMPARE(s.window->RecentFiles().Paths(), (std::vector<std::string>{s.wldfBin, s.unitBin}));
@@ -167,7 +120,7 @@ private slots:
 
     void clickingAPalettePictureChoosesThatPalette()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.unitBin});
         auto* row = s.Find<TPaletteThumbnails>("thbUNIT_All");
         QCOMPARE(row->Count(), 1);
@@ -183,7 +136,7 @@ private slots:
 
     void aCopiedPictureOffersThreeFormatsAndPastesBackIntoAnotherCharacter()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.unitBin});
         s.Action("actCopyPicture")->trigger();
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -206,7 +159,7 @@ private slots:
 
     void aTrueColourImageOnTheClipboardIsMatchedToThePalette()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.unitBin});
         const TQvDIB& shown = s.window->Editors().Picture(TPage::UNIT);
         int index = 0; // the lowest index of palette entry 5's colour
@@ -235,7 +188,7 @@ private slots:
 
     void pastingWithoutAPictureSaysSo()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.unitBin});
         QGuiApplication::clipboard()->setText(QStringLiteral("just text"));
         ModalScript script;
