@@ -210,7 +210,7 @@ void TfrmMain::UpdateTitle()
     }
     const QString name = QFileInfo(QString::fromStdString(front.path)).fileName();
     setWindowTitle(name + QStringLiteral("[*] - VXR UNIT/WLDFACE"));
-    setWindowModified(front.marker == kMarkerChanged);
+    setWindowModified(front.marker == TPageMarker::Changed);
 }
 
 void TfrmMain::actUNIT_OpenFileExecute() { RunCommand([this] { editors_->OpenFile(TPage::UNIT); }); }

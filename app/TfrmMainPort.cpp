@@ -34,19 +34,14 @@ std::string TfrmMain::StatusText() const
     return statusPanel_->text().toStdString();
 }
 
-int TfrmMain::PageMarker(TPage page) const
-{
-    return Controls(page).marker;
-}
-
-void TfrmMain::SetPageMarker(TPage page, int marker)
+void TfrmMain::SetPageMarker(TPage page, TPageMarker marker)
 {
     PageControls& c = Controls(page);
     c.marker = marker;
     const int index = ui_->pgcM->indexOf(c.tab);
-    ui_->pgcM->setTabIcon(index, marker == kMarkerChanged     ? ChangedPageImage()
-                                 : marker == kMarkerUnchanged ? OpenPageImage()
-                                                              : QIcon());
+    ui_->pgcM->setTabIcon(index, marker == TPageMarker::Changed     ? ChangedPageImage()
+                                 : marker == TPageMarker::Unchanged ? OpenPageImage()
+                                                                    : QIcon());
     UpdateTitle();
     UpdateFrontPageActions();
 }
@@ -147,6 +142,11 @@ bool TfrmMain::ExecuteDialog(TFileDialog dialog)
 void TfrmMain::SetRoundingReport(const std::string& text)
 {
     roundingPanel_->setText(QString::fromStdString(text));
+}
+
+TPageMarker TfrmMain::PageMarker(TPage page) const
+{
+    return Controls(page).marker;
 }
 
 std::string TfrmMain::RoundingReport() const

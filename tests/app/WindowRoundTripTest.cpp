@@ -25,7 +25,7 @@ private slots:
         s.Trigger("actUNIT_OpenFile", script);
         QCOMPARE(script.shown, QStringList({QStringLiteral("dialog:opdF")}));
         QCOMPARE(s.window->StatusText(), std::string("BIN file (UNIT.BIN) opened"));
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Unchanged);
         QCOMPARE(s.Find<QComboBox>("cboUNIT_No")->count(), 82);
         QCOMPARE(s.Find<QComboBox>("cboUNIT_No")->currentText(), QStringLiteral("00"));
         QVERIFY(s.Find<QComboBox>("cboUNIT_No")->isEnabled());
@@ -82,7 +82,7 @@ private slots:
         script.File(pal);
         s.Click("btnWLDF_SavePal", script);
         QCOMPARE(s.window->StatusText(), std::string("Palette (WLDFACE-46-0.pal) saved"));
-        QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Unchanged);
 
         script.File(bmp);
         s.Click("btnWLDF_LoadBmp", script);
@@ -90,12 +90,12 @@ private slots:
         script.File(pal);
         s.Click("btnWLDF_LoadPal", script);
         QCOMPARE(s.window->StatusText(), std::string("Palette (WLDFACE-46-0.pal) opened"));
-        QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerChanged);
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Changed);
         QVERIFY(s.window->isWindowModified());
 
         s.Click("btnWLDF_Save", script);
         QCOMPARE(s.window->StatusText(), std::string("BIN file (WLDFACE.BIN) saved"));
-        QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Unchanged);
         QVERIFY(ReadWholeFile(s.wldfBin) == before);
         QCOMPARE(s.window->Status().WorkUserDir, s.folder.Path().string() + "/");
     }
@@ -120,7 +120,7 @@ private slots:
         s.Click("btnUNIT_LoadBmp", script);
         QCOMPARE(script.shown.last(), QStringLiteral("error:\nBitmap has wrong resolution."));
         QCOMPARE(s.window->StatusText(), std::string("Could not load bitmap"));
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Unchanged);
     }
 
     void theBitmapImportDialogPreviewsThePictureWithOurReader()

@@ -46,16 +46,16 @@ private slots:
         QCOMPARE(s.Action("actUndo")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
         QCOMPARE(s.Action("actRedo")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
         s.window->DropFiles({s.OffStepPalette()});
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerChanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Changed);
         QVERIFY(s.Action("actUndo")->isEnabled());
         s.window->BringPageToFront(TPage::WLDF);
         QVERIFY(!s.Action("actUndo")->isEnabled()); // nothing to undo on WLDFACE.BIN
         s.window->BringPageToFront(TPage::UNIT);
         s.Action("actUndo")->trigger();
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Unchanged);
         QVERIFY(s.Action("actRedo")->isEnabled());
         s.Action("actRedo")->trigger();
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerChanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Changed);
     }
 
     void ctrlSSavesThePageInFront()
@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(s.Action("actSaveFile")->shortcut(), QKeySequence(QKeySequence::Save));
         s.Action("actSaveFile")->trigger();
         QCOMPARE(s.window->StatusText(), std::string("BIN file (WLDFACE.BIN) saved"));
-        QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Unchanged);
     }
 
     void theRoundingReportSaysWhatTheGameStepsChanged()
@@ -90,7 +90,7 @@ private slots:
         QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(s.window.get(), &drop);
         QCOMPARE(QString::fromStdString(s.window->StatusText()), QStringLiteral("BIN file (WLDFACE.BIN) opened"));
-        QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Unchanged);
 
         const std::string other = s.folder / "notes.txt";
         WriteWholeFile(other, {'h', 'i'});
@@ -99,7 +99,7 @@ private slots:
         s.window->DropFiles({other});
         QTRY_VERIFY(script.Done());
         QCOMPARE(script.shown, QStringList({QStringLiteral("error:\nFile size incorrect.")}));
-        QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Unchanged);
     }
 
     void recentFilesReopenAndSurviveARestart()
@@ -153,7 +153,7 @@ private slots:
         s.ChooseCharacter("cboUNIT_No", 5);
         QVERIFY(Pixels(s.window->Editors().Picture(TPage::UNIT)) != copied);
         s.Action("actPastePicture")->trigger();
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerChanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Changed);
         QCOMPARE(Pixels(s.window->Editors().Picture(TPage::UNIT)), copied);
     }
 
@@ -174,7 +174,7 @@ private slots:
             s.Action("actPastePicture")->trigger();
             QVERIFY2(unexpected.shown.isEmpty(), qPrintable(unexpected.shown.join('|').replace('\n', ' ')));
         }
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerChanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Changed);
         QCOMPARE(Pixels(shown), std::vector<std::uint8_t>(12 * 40, std::uint8_t(index * 17)));
 
         image.setPixel(3, 7, qRgb(1, 2, 250)); // no palette has this colour
@@ -196,7 +196,7 @@ private slots:
         s.Action("actPastePicture")->trigger();
         QTRY_VERIFY(script.Done());
         QCOMPARE(script.shown, QStringList({QStringLiteral("error:\nThe clipboard holds no picture.")}));
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Unchanged);
     }
 };
 

@@ -56,7 +56,7 @@ using ScriptedBoxes = ScriptedBoxesFor<MessageBoxPort>;
 class ScriptedWindowPort : public ScriptedBoxesFor<WindowPort> {
 public:
     struct PageState {
-        int marker = kMarkerNoFile;
+        TPageMarker marker = TPageMarker::NoFile;
         std::string label = "未選択";
         std::array<bool, 8> enabled{}; // by TPageControl
         std::array<bool, 3> radioEnabled{true, true, true};
@@ -104,11 +104,10 @@ public:
         status = text;
         Log("status:" + text);
     }
-    int PageMarker(TPage page) const override { return pages[std::size_t(page)].marker; }
-    void SetPageMarker(TPage page, int marker) override
+    void SetPageMarker(TPage page, TPageMarker marker) override
     {
         Page(page).marker = marker;
-        Log("marker:" + std::to_string(marker));
+        Log("marker:" + std::to_string(int(marker)));
     }
     void SetFileNameLabel(TPage page, const std::string& path) override { Page(page).label = path; }
     void BringPageToFront(TPage page) override
