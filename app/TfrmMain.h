@@ -52,6 +52,7 @@ public:
     void SetStatusText(const std::string& text) override;
     void SetPageMarker(TPage page, TPageMarker marker) override;
     void SetFileNameLabel(TPage page, const std::string& path) override;
+    void AddRecentFile(const std::string& path) override;
     void BringPageToFront(TPage page) override;
     void EnableControl(TPage page, TPageControl control, bool enabled) override;
     void EnableRadioItem(TPage page, int item, bool enabled) override;

@@ -58,7 +58,10 @@ void TfrmMain::SetFileNameLabel(TPage page, const std::string& path)
     label->setToolTip(QString::fromStdString(path));
     Controls(page).path = path;
     UpdateTitle();
-    // The label names a file only once it has been opened.
+}
+
+void TfrmMain::AddRecentFile(const std::string& path)
+{
     recent_.Add(path);
     RebuildRecentMenu();
 }

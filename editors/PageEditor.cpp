@@ -121,6 +121,7 @@ void TPageEditor::ReadFile(const std::string& path)
     ShowMarker();
     ShowUndoState();
     port_.SetFileNameLabel(page, path);
+    port_.AddRecentFile(path);
     port_.SetStatusText("BIN file (" + FileNameOf(path) + ") opened");
     FillList();
 }

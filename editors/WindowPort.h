@@ -49,10 +49,12 @@ public:
     // Replaces the text of the status bar.
     virtual void SetStatusText(const std::string& text) = 0;
 
-    // Shows the page's marker; the window keeps no other record of changes.
+    // Shows the page's marker, which the page editor keeps.
     virtual void SetPageMarker(TPage page, TPageMarker marker) = 0;
     // Shows the open file's full path in the page's label, shortened to fit.
     virtual void SetFileNameLabel(TPage page, const std::string& path) = 0;
+    // A game file was opened: it goes first in the recent files.
+    virtual void AddRecentFile(const std::string& path) = 0;
     // Makes the page the active one; this is not a user's page change, so the
     // status text stays.
     virtual void BringPageToFront(TPage page) = 0;

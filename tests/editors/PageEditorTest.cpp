@@ -128,6 +128,19 @@ TEST(PageOpen, OnlyTheExactSizeOpensAndARefusalLeavesThePageAsItWas)
     }
 }
 
+TEST(PageOpen, OnlyAnOpenedFileJoinsTheRecentFiles)
+{
+    PageFixture f;
+    const std::string unit = f.WriteBin(TPage::UNIT);
+    const std::string wldf = f.WriteBin(TPage::WLDF);
+    f.Open(TPage::UNIT, unit);
+    f.Open(TPage::WLDF, wldf);
+    WriteWholeFile(f.folder / "short.bin", Bytes(10, 0));
+    f.Open(TPage::UNIT, f.folder / "short.bin");
+    f.editors.SaveFile(TPage::UNIT);
+    EXPECT_EQ(f.port.recentFiles, (std::vector<std::string>{unit, wldf}));
+}
+
 TEST(PageOpen, AChangedPageAsksToSaveBeforeTheDialogEvenWhenItIsCancelled)
 {
     for (TPage page : kPages) {

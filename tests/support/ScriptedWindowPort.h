@@ -80,6 +80,8 @@ public:
     std::vector<std::pair<TFileDialog, TFileDialogSettings>> shownDialogs;
     std::string status;
     std::string roundingReport;
+    // The paths given to the recent files, in the order given.
+    std::vector<std::string> recentFiles;
     std::array<PageState, 2> pages;
     std::array<TFileDialogSettings, 3> dialogs;
     // Runs when a radio item is chosen from code, as toolkits that report such
@@ -110,6 +112,7 @@ public:
         Log("marker:" + std::to_string(int(marker)));
     }
     void SetFileNameLabel(TPage page, const std::string& path) override { Page(page).label = path; }
+    void AddRecentFile(const std::string& path) override { recentFiles.push_back(path); }
     void BringPageToFront(TPage page) override
     {
         pages[0].front = page == TPage::UNIT;
