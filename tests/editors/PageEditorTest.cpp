@@ -131,14 +131,15 @@ TEST(PageOpen, OnlyTheExactSizeOpensAndARefusalLeavesThePageAsItWas)
 TEST(PageOpen, OnlyAnOpenedFileJoinsTheRecentFiles)
 {
     PageFixture f;
-    const std::string unit = f.WriteBin(TPage::UNIT);
-    const std::string wldf = f.WriteBin(TPage::WLDF);
-    f.Open(TPage::UNIT, unit);
-    f.Open(TPage::WLDF, wldf);
+    std::vector<std::string> opened;
+    for (TPage page : kPages) {
+        opened.push_back(f.WriteBin(page));
+        f.Open(page, opened.back());
+    }
     WriteWholeFile(f.folder / "short.bin", Bytes(10, 0));
     f.Open(TPage::UNIT, f.folder / "short.bin");
     f.editors.SaveFile(TPage::UNIT);
-    EXPECT_EQ(f.port.recentFiles, (std::vector<std::string>{unit, wldf}));
+    EXPECT_EQ(f.port.recentFiles, opened);
 }
 
 TEST(PageOpen, AChangedPageAsksToSaveBeforeTheDialogEvenWhenItIsCancelled)
