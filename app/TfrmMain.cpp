@@ -1,6 +1,6 @@
 #include "app/TfrmMain.h"
 
-#include "app/FileDialogs.h"
+#include "app/FileDialogWidgets.h"
 #include "app/MessageBoxes.h"
 #include "app/PaletteThumbnails.h"
 #include "app/PathElision.h"
@@ -210,7 +210,7 @@ void TfrmMain::UpdateTitle()
     }
     const QString name = QFileInfo(QString::fromStdString(front.path)).fileName();
     setWindowTitle(name + QStringLiteral("[*] - VXR UNIT/WLDFACE"));
-    setWindowModified(front.marker == kMarkerChanged);
+    setWindowModified(front.marker == TPageMarker::Changed);
 }
 
 void TfrmMain::actUNIT_OpenFileExecute() { RunCommand([this] { editors_->OpenFile(TPage::UNIT); }); }

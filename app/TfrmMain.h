@@ -50,9 +50,9 @@ public:
     bool ShowWarning(const std::string& text) override;
     void ShowError(const std::string& text) override;
     void SetStatusText(const std::string& text) override;
-    int PageMarker(TPage page) const override;
-    void SetPageMarker(TPage page, int marker) override;
+    void SetPageMarker(TPage page, TPageMarker marker) override;
     void SetFileNameLabel(TPage page, const std::string& path) override;
+    void AddRecentFile(const std::string& path) override;
     void BringPageToFront(TPage page) override;
     void EnableControl(TPage page, TPageControl control, bool enabled) override;
     void EnableRadioItem(TPage page, int item, bool enabled) override;
@@ -70,6 +70,8 @@ public:
     void SetPaletteThumbnails(TPage page, const std::vector<const TQvDIB*>& pictures, int chosen) override;
     void SetUndoState(TPage page, bool canUndo, bool canRedo) override;
 
+    // The marker the page shows.
+    TPageMarker PageMarker(TPage page) const;
     std::string RoundingReport() const;
     const TRecentFiles& RecentFiles() const { return recent_; }
     // Opens or imports files as if they were dropped on the window: game files
@@ -119,7 +121,7 @@ private:
         bool canUndo = false;
         bool canRedo = false;
         std::map<TPageControl, QWidget*> controls;
-        int marker = kMarkerNoFile;
+        TPageMarker marker = TPageMarker::NoFile;
         std::string path; // the open file, empty before the first open
     };
 

@@ -1,7 +1,7 @@
 // TfrmMain as the window port: what the editors do to the window.
 #include "app/TfrmMain.h"
 
-#include "app/FileDialogs.h"
+#include "app/FileDialogWidgets.h"
 #include "app/MessageBoxes.h"
 #include "app/PaletteThumbnails.h"
 #include "app/PathElision.h"
@@ -34,19 +34,14 @@ std::string TfrmMain::StatusText() const
     return statusPanel_->text().toStdString();
 }
 
-int TfrmMain::PageMarker(TPage page) const
-{
-    return Controls(page).marker;
-}
-
-void TfrmMain::SetPageMarker(TPage page, int marker)
+void TfrmMain::SetPageMarker(TPage page, TPageMarker marker)
 {
     PageControls& c = Controls(page);
     c.marker = marker;
     const int index = ui_->pgcM->indexOf(c.tab);
-    ui_->pgcM->setTabIcon(index, marker == kMarkerChanged     ? ChangedPageImage()
-                                 : marker == kMarkerUnchanged ? OpenPageImage()
-                                                              : QIcon());
+    ui_->pgcM->setTabIcon(index, marker == TPageMarker::Changed     ? ChangedPageImage()
+                                 : marker == TPageMarker::Unchanged ? OpenPageImage()
+                                                                    : QIcon());
     UpdateTitle();
     UpdateFrontPageActions();
 }
@@ -63,7 +58,10 @@ void TfrmMain::SetFileNameLabel(TPage page, const std::string& path)
     label->setToolTip(QString::fromStdString(path));
     Controls(page).path = path;
     UpdateTitle();
-    // The label names a file only once it has been opened.
+}
+
+void TfrmMain::AddRecentFile(const std::string& path)
+{
     recent_.Add(path);
     RebuildRecentMenu();
 }
@@ -147,6 +145,11 @@ bool TfrmMain::ExecuteDialog(TFileDialog dialog)
 void TfrmMain::SetRoundingReport(const std::string& text)
 {
     roundingPanel_->setText(QString::fromStdString(text));
+}
+
+TPageMarker TfrmMain::PageMarker(TPage page) const
+{
+    return Controls(page).marker;
 }
 
 std::string TfrmMain::RoundingReport() const

@@ -63,7 +63,7 @@ void TfrmMain::ConnectFrontPageCommands()
 void TfrmMain::UpdateFrontPageActions()
 {
     const PageControls& front = Controls(FrontPage());
-    const bool open = front.marker != kMarkerNoFile;
+    const bool open = front.marker != TPageMarker::NoFile;
     Ui::TfrmMain& u = *ui_;
     u.actUndo->setEnabled(front.canUndo);
     u.actRedo->setEnabled(front.canRedo);

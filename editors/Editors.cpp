@@ -9,7 +9,7 @@
 
 struct TEditors::State {
     State(WindowPort& port, TAppliStatus& status)
-        : Port(port), Unit(kUnitLayout, port, status), Wldf(kWldfLayout, port, status)
+        : Unit(kUnitLayout, port, status), Wldf(kWldfLayout, port, status)
     {
     }
 
@@ -24,7 +24,6 @@ struct TEditors::State {
         return shown ? &editor : nullptr;
     }
 
-    WindowPort& Port;
     TPageEditor Unit;
     TPageEditor Wldf;
 };
@@ -89,7 +88,7 @@ void TEditors::SaveW4()
 void TEditors::CloseQuery()
 {
     for (TPage page : {TPage::UNIT, TPage::WLDF})
-        if (state_->Port.PageMarker(page) == kMarkerChanged)
+        if (state_->Page(page).Marker() == TPageMarker::Changed)
             state_->Page(page).SaveFile(true);
 }
 

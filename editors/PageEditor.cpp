@@ -1,7 +1,7 @@
 #include "editors/PageEditor.h"
 
 #include "editors/CharacterPicture.h"
-#include "editors/FileDialogs.h"
+#include "editors/FileChoice.h"
 #include "editors/FileWrite.h"
 #include "editors/NameList.h"
 #include "editors/PathText.h"
@@ -100,7 +100,7 @@ void TPageEditor::OpenFile(const std::string& path)
 
 void TPageEditor::OfferToSaveChanges()
 {
-    if (port_.PageMarker(layout_.Page) == kMarkerChanged)
+    if (Marker() == TPageMarker::Changed)
         SaveFile(true);
 }
 
@@ -118,9 +118,10 @@ void TPageEditor::ReadFile(const std::string& path)
     history_.Reset();
     MutableFileName() = path;
     status_.WorkOrgDir = FolderOf(path);
-    port_.SetPageMarker(page, kMarkerUnchanged);
+    ShowMarker();
     ShowUndoState();
     port_.SetFileNameLabel(page, path);
+    port_.AddRecentFile(path);
     port_.SetStatusText("BIN file (" + FileNameOf(path) + ") opened");
     FillList();
 }
@@ -222,7 +223,7 @@ void TPageEditor::ChangeBuffer(const std::string& what, const std::function<void
     history_.Record(std::move(changed), what);
     SelectBmp();
     port_.SetStatusText(what);
-    port_.SetPageMarker(layout_.Page, kMarkerChanged);
+    ShowMarker();
     ShowUndoState();
 }
 
@@ -245,9 +246,21 @@ void TPageEditor::ShowHistoryStep(const std::string& status)
 {
     SelectBmp();
     port_.SetStatusText(status);
-    port_.SetPageMarker(layout_.Page, history_.AtSavedState() ? kMarkerUnchanged : kMarkerChanged);
+    ShowMarker();
     port_.SetRoundingReport("");
     ShowUndoState();
+}
+
+TPageMarker TPageEditor::Marker() const
+{
+    if (!HasFile())
+        return TPageMarker::NoFile;
+    return history_.AtSavedState() ? TPageMarker::Unchanged : TPageMarker::Changed;
+}
+
+void TPageEditor::ShowMarker()
+{
+    port_.SetPageMarker(layout_.Page, Marker());
 }
 
 void TPageEditor::ShowUndoState()
@@ -271,8 +284,8 @@ void TPageEditor::SaveFile(bool confirm)
         return;
     }
     port_.SetStatusText("BIN file (" + FileNameOf(FileName()) + ") saved");
-    port_.SetPageMarker(layout_.Page, kMarkerUnchanged);
     history_.MarkSaved();
+    ShowMarker();
     ShowUndoState();
 }
 

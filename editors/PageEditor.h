@@ -53,6 +53,9 @@ public:
     void Redo();
 
     bool HasFile() const { return !FileName().empty(); }
+    // Whether a file is open, and whether the buffer is still the state last
+    // opened or saved. The editor alone knows; the window only shows it.
+    TPageMarker Marker() const;
     const TBinLayout& Layout() const { return layout_; }
     WindowPort& Port() { return port_; }
     TAppliStatus& Status() { return status_; }
@@ -69,6 +72,7 @@ private:
     void OfferToSaveChanges();
     void ReadFile(const std::string& path);
     void ShowPaletteThumbnails(int character, int slot);
+    void ShowMarker();
     void ShowUndoState();
     void ShowHistoryStep(const std::string& what);
     void AdjustPaletteChoice(int character);

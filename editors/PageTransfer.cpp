@@ -1,7 +1,7 @@
 #include "editors/PageTransfer.h"
 
 #include "editors/CharacterPicture.h"
-#include "editors/FileDialogs.h"
+#include "editors/FileChoice.h"
 #include "editors/FileWrite.h"
 #include "editors/PageEditor.h"
 #include "editors/PageImport.h"

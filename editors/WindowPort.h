@@ -20,10 +20,13 @@ enum class TPage { UNIT, WLDF };
 // exists on the WLDFACE.BIN page only).
 enum class TPageControl { No, Palettes, SaveBmp, SavePal, LoadBmp, LoadPal, Save, SaveW4 };
 
-// The page marker, shown as the image of the page's tab.
-inline constexpr int kMarkerNoFile = -1;   // no file opened yet
-inline constexpr int kMarkerUnchanged = 0; // open, unchanged since opened or saved
-inline constexpr int kMarkerChanged = 1;   // the buffer holds changes not yet saved
+// The page marker, shown as the image of the page's tab. The page editor
+// knows which applies and tells the window.
+enum class TPageMarker {
+    NoFile = -1,   // no file opened yet
+    Unchanged = 0, // open, unchanged since opened or saved
+    Changed = 1,   // the buffer holds changes not yet saved
+};
 
 // The three file dialogs: opdF opens BIN and palette files, opidF opens
 // pictures (with a preview pane), svdF saves every export.
@@ -46,11 +49,12 @@ public:
     // Replaces the text of the status bar.
     virtual void SetStatusText(const std::string& text) = 0;
 
-    // The page marker (kMarker*), the only record of unsaved changes.
-    virtual int PageMarker(TPage page) const = 0;
-    virtual void SetPageMarker(TPage page, int marker) = 0;
+    // Shows the page's marker, which the page editor keeps.
+    virtual void SetPageMarker(TPage page, TPageMarker marker) = 0;
     // Shows the open file's full path in the page's label, shortened to fit.
     virtual void SetFileNameLabel(TPage page, const std::string& path) = 0;
+    // A game file was opened: it goes first in the recent files.
+    virtual void AddRecentFile(const std::string& path) = 0;
     // Makes the page the active one; this is not a user's page change, so the
     // status text stays.
     virtual void BringPageToFront(TPage page) = 0;

@@ -1,9 +1,7 @@
 // The real main window on Qt's offscreen platform: its controls, the page
 // change, the close query, the settings files and the command wrapper.
-#include "ModalScript.h"
+#include "WindowFixture.h"
 #include "app/PreviewImage.h"
-#include "app/TfrmMain.h"
-#include "support/TempFolder.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -20,21 +18,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<TfrmMain> NewWindow(const TempFolder& folder)
-{
-    auto window = std::make_unique<TfrmMain>(TStartup{folder.Path().string()});
-    window->show();
-    return window;
-}
-
-template <class Widget> Widget* Find(QWidget& window, const char* name)
-{
-    auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no control %s", name);
-    return widget;
-}
 
 std::string ReadText(const std::string& path)
 {
@@ -75,7 +58,7 @@ private slots:
         for (const char* name : kPageControls)
             QVERIFY2(!Find<QWidget>(*window, name)->isEnabled(), name);
         for (TPage page : {TPage::UNIT, TPage::WLDF}) {
-            QCOMPARE(window->PageMarker(page), kMarkerNoFile);
+            QCOMPARE(window->PageMarker(page), TPageMarker::NoFile);
             QCOMPARE(window->ChosenRadioItem(page), -1);
             QCOMPARE(window->ChosenComboItem(page), -1);
         }
@@ -157,12 +140,12 @@ private slots:
         TempFolder folder;
         auto window = NewWindow(folder);
         auto* pages = Find<QTabWidget>(*window, "pgcM");
-        window->SetPageMarker(TPage::WLDF, kMarkerUnchanged);
+        window->SetPageMarker(TPage::WLDF, TPageMarker::Unchanged);
         QVERIFY(!pages->tabIcon(1).isNull());
         const QImage plain = pages->tabIcon(1).pixmap(16, 16).toImage();
-        window->SetPageMarker(TPage::WLDF, kMarkerChanged);
+        window->SetPageMarker(TPage::WLDF, TPageMarker::Changed);
         QVERIFY(pages->tabIcon(1).pixmap(16, 16).toImage() != plain);
-        QCOMPARE(window->PageMarker(TPage::WLDF), kMarkerChanged);
+        QCOMPARE(window->PageMarker(TPage::WLDF), TPageMarker::Changed);
         QVERIFY(pages->tabIcon(0).isNull());
     }
 
@@ -171,12 +154,12 @@ private slots:
         TempFolder folder;
         auto window = NewWindow(folder);
         window->SetFileNameLabel(TPage::WLDF, "/games/WLDFACE.BIN");
-        window->SetPageMarker(TPage::WLDF, kMarkerChanged);
+        window->SetPageMarker(TPage::WLDF, TPageMarker::Changed);
         QCOMPARE(window->windowTitle(), QStringLiteral("VXR UNIT/WLDFACE")); // UNIT.BIN is in front
         window->BringPageToFront(TPage::WLDF);
         QCOMPARE(window->windowTitle(), QStringLiteral("WLDFACE.BIN[*] - VXR UNIT/WLDFACE"));
         QVERIFY(window->isWindowModified());
-        window->SetPageMarker(TPage::WLDF, kMarkerUnchanged);
+        window->SetPageMarker(TPage::WLDF, TPageMarker::Unchanged);
         QVERIFY(!window->isWindowModified());
     }
 
@@ -199,10 +182,11 @@ private slots:
 
     void closeQueryAsksForUnitThenWldfaceAndClosesAfterCancel()
     {
-        TempFolder folder;
-        auto window = NewWindow(folder);
-        window->SetPageMarker(TPage::UNIT, kMarkerChanged);
-        window->SetPageMarker(TPage::WLDF, kMarkerChanged);
+        WindowFixture s;
+        auto& window = s.window;
+        // Each page opened and changed: a palette dropped on the page in front.
+        for (const std::string& bin : {s.unitBin, s.wldfBin})
+            s.window->DropFiles({bin, s.OffStepPalette()});
         ModalScript script;
         script.Box(QMessageBox::Cancel);
         script.Box(QMessageBox::Cancel);
@@ -214,9 +198,9 @@ private slots:
 
     void closingUnchangedPagesAsksNothing()
     {
-        TempFolder folder;
-        auto window = NewWindow(folder);
-        window->SetPageMarker(TPage::UNIT, kMarkerUnchanged);
+        WindowFixture s;
+        auto& window = s.window;
+        s.window->DropFiles({s.unitBin});
         ModalScript script;
         QVERIFY(window->close());
         QTest::qWait(20);

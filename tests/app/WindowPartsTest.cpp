@@ -1,6 +1,6 @@
 // The window's parts that need no window: path shortening, the settings
 // folder, INI values, dialog filters.
-#include "app/FileDialogs.h"
+#include "app/FileDialogWidgets.h"
 #include "app/IniFile.h"
 #include "app/PathElision.h"
 #include "app/Settings.h"

@@ -1,13 +1,10 @@
 // The editor's whole round trip through the real window: open a game file,
 // choose a character, export it, import it back, save. Proves that every
 // command reaches its editor operation and that the port shows what it says.
-#include "ModalScript.h"
+#include "WindowFixture.h"
 #include "app/PreviewImage.h"
-#include "app/TfrmMain.h"
-#include "editors/DemoFiles.h"
 #include "editors/Editors.h"
 #include "qvdib/QvDIB.h"
-#include "support/TempFolder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -16,66 +13,19 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <memory>
-
-namespace {
-
-struct Session {
-    TempFolder folder;
-    std::string unitBin = folder / "UNIT.BIN";
-    std::string wldfBin = folder / "WLDFACE.BIN";
-    std::unique_ptr<TfrmMain> window;
-
-    Session()
-    {
-        WriteWholeFile(unitBin, MakeDemoFile(LayoutOf(TPage::UNIT)));
-        WriteWholeFile(wldfBin, MakeDemoFile(LayoutOf(TPage::WLDF)));
-        window = std::make_unique<TfrmMain>(TStartup{folder.Path().string()});
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    template <class Widget> Widget* Find(const char* name)
-    {
-        return window->findChild<Widget*>(QString::fromLatin1(name));
-    }
-
-    // Runs a menu action or a button with the dialogs and boxes it opens answered by the script.
-    void Trigger(const char* action, ModalScript& script)
-    {
-        Find<QAction>(action)->trigger();
-        QTRY_VERIFY(script.Done());
-    }
-    void Click(const char* button, ModalScript& script)
-    {
-        QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton);
-        QTRY_VERIFY(script.Done());
-    }
-
-    // The user picks a character from the list.
-    void ChooseCharacter(const char* combo, int index)
-    {
-        auto* box = Find<QComboBox>(combo);
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
-};
-
-} // namespace
-
 class WindowRoundTripTest : public QObject {
     Q_OBJECT
 
 private slots:
     void openingAUnitFileFillsThePageAndShowsCharacterZeroOnce()
     {
-        Session s;
+        WindowFixture s;
         ModalScript script;
         script.File(QString::fromStdString(s.unitBin));
         s.Trigger("actUNIT_OpenFile", script);
         QCOMPARE(script.shown, QStringList({QStringLiteral("dialog:opdF")}));
         QCOMPARE(s.window->StatusText(), std::string("BIN file (UNIT.BIN) opened"));
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Unchanged);
         QCOMPARE(s.Find<QComboBox>("cboUNIT_No")->count(), 82);
         QCOMPARE(s.Find<QComboBox>("cboUNIT_No")->currentText(), QStringLiteral("00"));
         QVERIFY(s.Find<QComboBox>("cboUNIT_No")->isEnabled());
@@ -92,7 +42,7 @@ private slots:
 
     void choosingALargeCharacterResizesThePreviewAndOffersItsPalettes()
     {
-        Session s;
+        WindowFixture s;
         ModalScript script;
         script.File(QString::fromStdString(s.unitBin));
         s.Trigger("actUNIT_OpenFile", script);
@@ -110,7 +60,7 @@ private slots:
 
     void exportImportAndSaveLeaveTheFileAsItWas()
     {
-        Session s;
+        WindowFixture s;
         const auto before = ReadWholeFile(s.wldfBin);
         ModalScript script;
         script.File(QString::fromStdString(s.wldfBin));
@@ -132,7 +82,7 @@ private slots:
         script.File(pal);
         s.Click("btnWLDF_SavePal", script);
         QCOMPARE(s.window->StatusText(), std::string("Palette (WLDFACE-46-0.pal) saved"));
-        QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Unchanged);
 
         script.File(bmp);
         s.Click("btnWLDF_LoadBmp", script);
@@ -140,19 +90,19 @@ private slots:
         script.File(pal);
         s.Click("btnWLDF_LoadPal", script);
         QCOMPARE(s.window->StatusText(), std::string("Palette (WLDFACE-46-0.pal) opened"));
-        QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerChanged);
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Changed);
         QVERIFY(s.window->isWindowModified());
 
         s.Click("btnWLDF_Save", script);
         QCOMPARE(s.window->StatusText(), std::string("BIN file (WLDFACE.BIN) saved"));
-        QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Unchanged);
         QVERIFY(ReadWholeFile(s.wldfBin) == before);
         QCOMPARE(s.window->Status().WorkUserDir, s.folder.Path().string() + "/");
     }
 
     void aRefusedImportShowsItsBoxAndChangesNothing()
     {
-        Session s;
+        WindowFixture s;
         ModalScript script;
         script.File(QString::fromStdString(s.unitBin));
         s.Trigger("actUNIT_OpenFile", script);
@@ -170,12 +120,12 @@ private slots:
         s.Click("btnUNIT_LoadBmp", script);
         QCOMPARE(script.shown.last(), QStringLiteral("error:\nBitmap has wrong resolution."));
         QCOMPARE(s.window->StatusText(), std::string("Could not load bitmap"));
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Unchanged);
     }
 
     void theBitmapImportDialogPreviewsThePictureWithOurReader()
     {
-        Session s;
+        WindowFixture s;
         ModalScript script;
         script.File(QString::fromStdString(s.unitBin));
         s.Trigger("actUNIT_OpenFile", script);

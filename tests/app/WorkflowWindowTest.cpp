@@ -1,17 +1,13 @@
 // The workflow beyond the original in the real window: undo and redo, the
 // desktop clipboard, dropped files, recent files, the row of palette pictures,
 // Ctrl+S and the rounding report.
-#include "ModalScript.h"
+#include "WindowFixture.h"
 #include "app/ClipboardBridge.h"
 #include "app/PaletteThumbnails.h"
 #include "app/PictureRendering.h"
 #include "app/PreviewImage.h"
-#include "app/TfrmMain.h"
-#include "editors/DemoFiles.h"
 #include "editors/Editors.h"
-#include "editors/RiffPalette.h"
 #include "qvdib/QvDIB.h"
-#include "support/TempFolder.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -23,49 +19,6 @@
 #include <memory>
 
 namespace {
-
-struct Session {
-    TempFolder folder;
-    std::string unitBin = folder / "UNIT.BIN";
-    std::string wldfBin = folder / "WLDFACE.BIN";
-    std::unique_ptr<TfrmMain> window;
-
-    Session()
-    {
-        WriteWholeFile(unitBin, MakeDemoFile(LayoutOf(TPage::UNIT)));
-        WriteWholeFile(wldfBin, MakeDemoFile(LayoutOf(TPage::WLDF)));
-        Start();
-    }
-    void Start()
-    {
-        window = std::make_unique<TfrmMain>(TStartup{folder.Path().string()});
-        window->show();
-    }
-
-    QAction* Action(const char* name) { return window->findChild<QAction*>(QString::fromLatin1(name)); }
-    template <class Widget> Widget* Find(const char* name)
-    {
-        return window->findChild<Widget*>(QString::fromLatin1(name));
-    }
-    void ChooseCharacter(const char* combo, int index)
-    {
-        auto* box = Find<QComboBox>(combo);
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
-    // A palette file whose colours are not all in the game's steps.
-    std::string OffStepPalette()
-    {
-        TQvDIB colours;
-        colours.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
-        colours.SetPaletteSize(16);
-        for (int i = 0; i < 16; ++i)
-            colours.SetColors(i, RGB(std::uint8_t(i * 16), std::uint8_t(i * 16 + 7), std::uint8_t(255 - i * 16)));
-        const std::string path = folder / "off-step.pal";
-        WriteRiffPalette(path, colours);
-        return path;
-    }
-};
 
 std::vector<std::uint8_t> Pixels(const TQvDIB& picture)
 {
@@ -87,38 +40,38 @@ class WorkflowWindowTest : public QObject {
 private slots:
     void undoAndRedoFollowThePageInFront()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.unitBin});
         QVERIFY(!s.Action("actUndo")->isEnabled());
         QCOMPARE(s.Action("actUndo")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
         QCOMPARE(s.Action("actRedo")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
         s.window->DropFiles({s.OffStepPalette()});
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerChanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Changed);
         QVERIFY(s.Action("actUndo")->isEnabled());
         s.window->BringPageToFront(TPage::WLDF);
         QVERIFY(!s.Action("actUndo")->isEnabled()); // nothing to undo on WLDFACE.BIN
         s.window->BringPageToFront(TPage::UNIT);
         s.Action("actUndo")->trigger();
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Unchanged);
         QVERIFY(s.Action("actRedo")->isEnabled());
         s.Action("actRedo")->trigger();
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerChanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Changed);
     }
 
     void ctrlSSavesThePageInFront()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.wldfBin});
         s.window->DropFiles({s.OffStepPalette()});
         QCOMPARE(s.Action("actSaveFile")->shortcut(), QKeySequence(QKeySequence::Save));
         s.Action("actSaveFile")->trigger();
         QCOMPARE(s.window->StatusText(), std::string("BIN file (WLDFACE.BIN) saved"));
-        QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Unchanged);
     }
 
     void theRoundingReportSaysWhatTheGameStepsChanged()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.unitBin});
         s.window->DropFiles({s.OffStepPalette()});
         const QString report = QString::fromStdString(s.window->RoundingReport());
@@ -127,7 +80,7 @@ private slots:
 
     void droppedFilesOpenOnTheirPageOrImportIntoTheFrontPage()
     {
-        Session s;
+        WindowFixture s;
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QString::fromStdString(s.wldfBin))});
         // A drop reaches the widget that accepted the drag's entry.
@@ -137,7 +90,7 @@ private slots:
         QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(s.window.get(), &drop);
         QCOMPARE(QString::fromStdString(s.window->StatusText()), QStringLiteral("BIN file (WLDFACE.BIN) opened"));
-        QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Unchanged);
 
         const std::string other = s.folder / "notes.txt";
         WriteWholeFile(other, {'h', 'i'});
@@ -146,12 +99,12 @@ private slots:
         s.window->DropFiles({other});
         QTRY_VERIFY(script.Done());
         QCOMPARE(script.shown, QStringList({QStringLiteral("error:\nFile size incorrect.")}));
-        QCOMPARE(s.window->PageMarker(TPage::WLDF), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Unchanged);
     }
 
     void recentFilesReopenAndSurviveARestart()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.unitBin});
         s.window->DropFiles({s.wldfBin});
         QCOMPARE(s.window->RecentFiles().Paths(), (std::vector<std::string>{s.wldfBin, s.unitBin}));
@@ -167,7 +120,7 @@ private slots:
 
     void clickingAPalettePictureChoosesThatPalette()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.unitBin});
         auto* row = s.Find<TPaletteThumbnails>("thbUNIT_All");
         QCOMPARE(row->Count(), 1);
@@ -183,7 +136,7 @@ private slots:
 
     void aCopiedPictureOffersThreeFormatsAndPastesBackIntoAnotherCharacter()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.unitBin});
         s.Action("actCopyPicture")->trigger();
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -200,13 +153,13 @@ private slots:
         s.ChooseCharacter("cboUNIT_No", 5);
         QVERIFY(Pixels(s.window->Editors().Picture(TPage::UNIT)) != copied);
         s.Action("actPastePicture")->trigger();
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerChanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Changed);
         QCOMPARE(Pixels(s.window->Editors().Picture(TPage::UNIT)), copied);
     }
 
     void aTrueColourImageOnTheClipboardIsMatchedToThePalette()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.unitBin});
         const TQvDIB& shown = s.window->Editors().Picture(TPage::UNIT);
         int index = 0; // the lowest index of palette entry 5's colour
@@ -221,7 +174,7 @@ private slots:
             s.Action("actPastePicture")->trigger();
             QVERIFY2(unexpected.shown.isEmpty(), qPrintable(unexpected.shown.join('|').replace('\n', ' ')));
         }
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerChanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Changed);
         QCOMPARE(Pixels(shown), std::vector<std::uint8_t>(12 * 40, std::uint8_t(index * 17)));
 
         image.setPixel(3, 7, qRgb(1, 2, 250)); // no palette has this colour
@@ -235,7 +188,7 @@ private slots:
 
     void pastingWithoutAPictureSaysSo()
     {
-        Session s;
+        WindowFixture s;
         s.window->DropFiles({s.unitBin});
         QGuiApplication::clipboard()->setText(QStringLiteral("just text"));
         ModalScript script;
@@ -243,7 +196,7 @@ private slots:
         s.Action("actPastePicture")->trigger();
         QTRY_VERIFY(script.Done());
         QCOMPARE(script.shown, QStringList({QStringLiteral("error:\nThe clipboard holds no picture.")}));
-        QCOMPARE(s.window->PageMarker(TPage::UNIT), kMarkerUnchanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Unchanged);
     }
 };
 

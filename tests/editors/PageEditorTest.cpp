@@ -44,7 +44,7 @@ TEST(PageOpen, ShowsCharacterZeroWithPaletteOneAndEnablesThePage)
         const auto& state = f.port.Page(page);
         const char* name = PageFixture::FileNameFor(page);
         EXPECT_EQ(f.port.status, std::string("BIN file (") + name + ") opened");
-        EXPECT_EQ(state.marker, kMarkerUnchanged);
+        EXPECT_EQ(state.marker, TPageMarker::Unchanged);
         EXPECT_EQ(state.label, path);
         EXPECT_EQ(page == TPage::UNIT ? f.status.UNIT_FName : f.status.WLDF_FName, path);
         EXPECT_EQ(f.status.WorkOrgDir, f.folder / "");
@@ -119,7 +119,7 @@ TEST(PageOpen, OnlyTheExactSizeOpensAndARefusalLeavesThePageAsItWas)
         EXPECT_EQ(f.port.status, std::string("BIN file (") + PageFixture::FileNameFor(c.page) + ") opened");
         EXPECT_EQ(state.label, first);
         EXPECT_EQ(f.status.WorkOrgDir, f.folder / "");
-        EXPECT_EQ(state.marker, kMarkerUnchanged);
+        EXPECT_EQ(state.marker, TPageMarker::Unchanged);
         EXPECT_EQ(state.items, before);
         EXPECT_EQ(state.combo, 5);
         EXPECT_EQ(state.previewDraws, draws);
@@ -128,19 +128,33 @@ TEST(PageOpen, OnlyTheExactSizeOpensAndARefusalLeavesThePageAsItWas)
     }
 }
 
+TEST(PageOpen, OnlyAnOpenedFileJoinsTheRecentFiles)
+{
+    PageFixture f;
+    std::vector<std::string> opened;
+    for (TPage page : kPages) {
+        opened.push_back(f.WriteBin(page));
+        f.Open(page, opened.back());
+    }
+    WriteWholeFile(f.folder / "short.bin", Bytes(10, 0));
+    f.Open(TPage::UNIT, f.folder / "short.bin");
+    f.editors.SaveFile(TPage::UNIT);
+    EXPECT_EQ(f.port.recentFiles, opened);
+}
+
 TEST(PageOpen, AChangedPageAsksToSaveBeforeTheDialogEvenWhenItIsCancelled)
 {
     for (TPage page : kPages) {
         PageFixture f;
         f.Open(page, f.WriteBin(page));
-        f.port.SetPageMarker(page, kMarkerChanged);
+        f.MakeUnsavedChange(page);
         f.port.events.clear();
         f.port.answers = {false};
         f.port.files = {std::nullopt};
         f.editors.OpenFile(page);
         EXPECT_EQ(f.port.events,
                   (std::vector<std::string>{Question(page), "status:BIN file was not saved.", "dialog:opdF"}));
-        EXPECT_EQ(f.port.Page(page).marker, kMarkerChanged);
+        EXPECT_EQ(f.port.Page(page).marker, TPageMarker::Changed);
     }
 }
 
@@ -244,7 +258,7 @@ TEST(PageSave, SaveFileWritesTheBufferBackKeepingThePermissions)
         WriteWholeFile(path, Bytes(LayoutOf(page).FileSize, 0)); // changed on disk behind the editor's back
         f.editors.SaveFile(page);
         EXPECT_EQ(f.port.status, std::string("BIN file (") + PageFixture::FileNameFor(page) + ") saved");
-        EXPECT_EQ(f.port.Page(page).marker, kMarkerUnchanged);
+        EXPECT_EQ(f.port.Page(page).marker, TPageMarker::Unchanged);
         EXPECT_EQ(ReadWholeFile(path), bytes);
         EXPECT_EQ(Mode(path), 0640);
         EXPECT_TRUE(f.port.Boxes().empty());
@@ -259,13 +273,13 @@ TEST(PageSave, AFailedSaveLeavesTheOldFileWholeAndTheMarkerSet)
         f.Open(page, path);
         const Bytes onDisk(LayoutOf(page).FileSize, 0x5A);
         WriteWholeFile(path, onDisk);
-        f.port.SetPageMarker(page, kMarkerChanged);
+        f.MakeUnsavedChange(page);
         {
             FileSizeLimit limit(4096); // the disk fills up in the middle of the file
             f.editors.SaveFile(page);
         }
         EXPECT_EQ(f.port.status, "Failed to save the BIN file.");
-        EXPECT_EQ(f.port.Page(page).marker, kMarkerChanged);
+        EXPECT_EQ(f.port.Page(page).marker, TPageMarker::Changed);
         EXPECT_EQ(ReadWholeFile(path), onDisk);
         EXPECT_EQ(f.folder.Names(), (std::vector<std::string>{PageFixture::FileNameFor(page), "app"}));
     }
@@ -278,11 +292,11 @@ TEST(PageSave, AReadOnlyFileIsSavedOnlyWithConsent)
     f.Open(TPage::UNIT, path);
     ::chmod(path.c_str(), 0444);
     WriteWholeFile(path, Bytes(65536, 1));
-    f.port.SetPageMarker(TPage::UNIT, kMarkerChanged);
+    f.MakeUnsavedChange(TPage::UNIT);
     f.port.answers = {false};
     f.editors.SaveFile(TPage::UNIT);
     EXPECT_EQ(f.port.status, "BIN file was not saved.");
-    EXPECT_EQ(f.port.Page(TPage::UNIT).marker, kMarkerChanged);
+    EXPECT_EQ(f.port.Page(TPage::UNIT).marker, TPageMarker::Changed);
     EXPECT_EQ(ReadWholeFile(path), Bytes(65536, 1));
 
     f.port.answers = {true};
@@ -304,8 +318,8 @@ TEST(PageClose, AsksForEachChangedPageUnitFirstAndSavesOnOk)
 
     WriteWholeFile(unit, {});
     WriteWholeFile(wldf, {});
-    f.port.SetPageMarker(TPage::UNIT, kMarkerChanged);
-    f.port.SetPageMarker(TPage::WLDF, kMarkerChanged);
+    f.MakeUnsavedChange(TPage::UNIT);
+    f.MakeUnsavedChange(TPage::WLDF);
     f.port.events.clear();
     f.port.answers = {false, true};
     f.editors.CloseQuery();
@@ -329,7 +343,7 @@ TEST(SaveW4, WritesTheLastBlockWithUnsavedChangesAndAsksBeforeOverwriting)
     f.ChooseCharacter(TPage::WLDF, 150);
     f.port.files = {f.folder / "new.pal"};
     f.editors.LoadPal(TPage::WLDF);
-    ASSERT_EQ(f.port.Page(TPage::WLDF).marker, kMarkerChanged);
+    ASSERT_EQ(f.port.Page(TPage::WLDF).marker, TPageMarker::Changed);
     f.status.WorkUserDir = "/nowhere/";
 
     f.port.files = {f.folder / "W4.BIN"};
@@ -340,7 +354,7 @@ TEST(SaveW4, WritesTheLastBlockWithUnsavedChangesAndAsksBeforeOverwriting)
     EXPECT_EQ(dialog.DefaultExt, ".bin");
     EXPECT_EQ(dialog.InitialDir, "/nowhere/");
     EXPECT_EQ(f.port.status, "BIN file (W4.BIN) saved");
-    EXPECT_EQ(f.port.Page(TPage::WLDF).marker, kMarkerChanged);
+    EXPECT_EQ(f.port.Page(TPage::WLDF).marker, TPageMarker::Changed);
     EXPECT_EQ(f.status.WorkUserDir, "/nowhere/");
 
     f.editors.SaveFile(TPage::WLDF);

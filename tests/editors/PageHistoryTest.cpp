@@ -85,7 +85,7 @@ TEST(PageHistory, TheMarkerAndTheUndoStateFollowTheBuffer)
             }
             const auto& state = f.port.Page(TPage::UNIT);
             EXPECT_EQ(ShownVersion(f.port), step.version);
-            EXPECT_EQ(state.marker, step.marker);
+            EXPECT_EQ(int(state.marker), step.marker);
             EXPECT_EQ(state.canUndo, step.canUndo);
             EXPECT_EQ(state.canRedo, step.canRedo);
         }
@@ -118,7 +118,7 @@ TEST(PageHistory, UndoRestoresTheWholeFileAndSaysWhatItTookBack)
         f.editors.Undo(page);
 
         // Nothing of either import is left, bit 15 of the palette words included.
-        EXPECT_EQ(f.port.Page(page).marker, kMarkerUnchanged);
+        EXPECT_EQ(f.port.Page(page).marker, TPageMarker::Unchanged);
         f.editors.SaveFile(page);
         EXPECT_EQ(ReadWholeFile(page == TPage::UNIT ? f.status.UNIT_FName : f.status.WLDF_FName), MakeDemoFile(layout));
     }

@@ -27,7 +27,7 @@ TEST(PageSources, OpenFileWithAPathChecksTheSizeAndOffersToSaveFirst)
         const std::string first = f.WriteBin(page);
         f.editors.OpenFile(page, first);
         EXPECT_EQ(f.port.status, std::string("BIN file (") + PageFixture::FileNameFor(page) + ") opened");
-        EXPECT_EQ(f.port.Page(page).marker, kMarkerUnchanged);
+        EXPECT_EQ(f.port.Page(page).marker, TPageMarker::Unchanged);
         EXPECT_EQ(f.port.Page(page).previewDraws, 1);
         EXPECT_EQ(f.status.WorkOrgDir, f.folder / "");
 
@@ -43,7 +43,7 @@ TEST(PageSources, OpenFileWithAPathChecksTheSizeAndOffersToSaveFirst)
         // With unsaved changes the save question comes first; Cancel still opens.
         WritePalette(f.folder / "p.pal", StepPalette());
         f.editors.LoadPal(page, f.folder / "p.pal");
-        ASSERT_EQ(f.port.Page(page).marker, kMarkerChanged);
+        ASSERT_EQ(f.port.Page(page).marker, TPageMarker::Changed);
         const std::string second = f.folder / "other/second.bin";
         WriteWholeFile(second, MakeDemoFile(LayoutOf(page)));
         f.port.events.clear();
@@ -52,7 +52,7 @@ TEST(PageSources, OpenFileWithAPathChecksTheSizeAndOffersToSaveFirst)
         EXPECT_EQ(f.port.EventsOf("warning:"), std::vector<std::string>{Question(page)});
         EXPECT_EQ(f.port.EventsOf("status:"),
                   (std::vector<std::string>{"status:BIN file was not saved.", "status:BIN file (second.bin) opened"}));
-        EXPECT_EQ(f.port.Page(page).marker, kMarkerUnchanged);
+        EXPECT_EQ(f.port.Page(page).marker, TPageMarker::Unchanged);
         EXPECT_EQ(f.status.WorkOrgDir, f.folder / "other/");
         EXPECT_EQ(ReadWholeFile(first), MakeDemoFile(LayoutOf(page)));
         EXPECT_TRUE(f.port.shownDialogs.empty());
@@ -101,7 +101,7 @@ TEST(PageSources, ImportsWithAPathCheckAndReportAsTheDialogCommands)
             f.editors.LoadPal(TPage::UNIT, path);
         EXPECT_EQ(f.port.Boxes(), c.boxes);
         EXPECT_EQ(f.port.status, c.status);
-        EXPECT_EQ(f.port.Page(TPage::UNIT).marker, accepted ? kMarkerChanged : kMarkerUnchanged);
+        EXPECT_EQ(f.port.Page(TPage::UNIT).marker, accepted ? TPageMarker::Changed : TPageMarker::Unchanged);
         EXPECT_EQ(f.port.Page(TPage::UNIT).canUndo, accepted);
         EXPECT_EQ(f.status.WorkUserDir, accepted ? f.folder / "" : "/start/");
         EXPECT_EQ(f.port.shownDialogs.size(), 1u) << "only the open's";

@@ -106,7 +106,7 @@ TEST(PageExport, ProposesTheNameAndWritesTheCharacterOnScreen)
         const TRiffPaletteBytes palette = RiffPaletteBytes(shown);
         EXPECT_EQ(ReadWholeFile(f.folder / "out/b.pal"), Bytes(palette.begin(), palette.end()));
 
-        EXPECT_EQ(f.port.Page(c.page).marker, kMarkerUnchanged);
+        EXPECT_EQ(f.port.Page(c.page).marker, TPageMarker::Unchanged);
         EXPECT_TRUE(f.port.Boxes().empty());
     }
 }
@@ -189,7 +189,7 @@ TEST_P(PageImportRefusal, LeavesBufferMarkerAndFolderAlone)
     }
     EXPECT_EQ(f.port.Boxes(), r.boxes);
     EXPECT_EQ(f.port.status, r.status ? r.status : "BIN file (UNIT.BIN) opened");
-    EXPECT_EQ(f.port.Page(TPage::UNIT).marker, kMarkerUnchanged);
+    EXPECT_EQ(f.port.Page(TPage::UNIT).marker, TPageMarker::Unchanged);
     EXPECT_EQ(f.status.WorkUserDir, "/start/");
     EXPECT_EQ(SavedBuffer(f, TPage::UNIT), MakeDemoFile(LayoutOf(TPage::UNIT)));
 }
@@ -274,7 +274,7 @@ TEST(PageImport, AnEightBitPictureOfSixteenColoursIsTakenIndexForIndex)
     f.port.files = {f.folder / "eight.bmp"};
     f.editors.LoadBmp(TPage::UNIT);
     EXPECT_EQ(f.port.status, "Bitmap (eight.bmp) opened");
-    EXPECT_EQ(f.port.Page(TPage::UNIT).marker, kMarkerChanged);
+    EXPECT_EQ(f.port.Page(TPage::UNIT).marker, TPageMarker::Changed);
     EXPECT_EQ(f.status.WorkUserDir, f.folder / "");
     TQvDIB& shown = *f.port.Page(TPage::UNIT).preview;
     for (int y = 0; y < 40; ++y)
@@ -306,7 +306,7 @@ TEST(PageImport, ABitmapReplacesThePixelsAndOnlyTheChosenPaletteSlot)
         f.Show(c.page, c.character, c.palette);
         f.port.files = {Save(f.folder, "in.bmp", [&c](TQvDIB& b) { MakeFourBit(b, c.width, c.height); })};
         f.editors.LoadBmp(c.page);
-        ASSERT_EQ(f.port.Page(c.page).marker, kMarkerChanged);
+        ASSERT_EQ(f.port.Page(c.page).marker, TPageMarker::Changed);
 
         const TBinLayout& layout = LayoutOf(c.page);
         const Bytes before = MakeDemoFile(layout);
@@ -385,7 +385,7 @@ TEST(PageRoundTrip, EveryCharacterAndPaletteOfBothDemoFiles)
                 ASSERT_EQ(f.port.status, "Palette (" + FileNameOf(pal) + ") opened");
             }
         }
-        EXPECT_EQ(f.port.Page(page).marker, kMarkerChanged);
+        EXPECT_EQ(f.port.Page(page).marker, TPageMarker::Changed);
         EXPECT_TRUE(f.port.Boxes().empty());
         EXPECT_EQ(SavedBuffer(f, page), expected);
     }

@@ -87,7 +87,7 @@ TEST_P(MatchedImportOf, EveryPixelTakesTheLowestIndexOfItsRoundedColour)
     EXPECT_TRUE(f.port.Boxes().empty());
     EXPECT_EQ(f.port.status, "Bitmap (in.bmp) opened, colours matched");
     EXPECT_EQ(f.port.roundingReport, "") << "no colour is stored, so none is rounded";
-    EXPECT_EQ(f.port.Page(TPage::UNIT).marker, kMarkerChanged);
+    EXPECT_EQ(f.port.Page(TPage::UNIT).marker, TPageMarker::Changed);
     EXPECT_EQ(f.status.WorkUserDir, f.folder / "");
     const TFileDialogSettings& dialog = f.port.shownDialogs.back().second;
     EXPECT_EQ(f.port.shownDialogs.back().first, TFileDialog::opidF);
@@ -211,7 +211,7 @@ TEST(PastePicture, SixteenColoursComeAsTheyAreAndOtherPicturesAreMatched)
         EXPECT_EQ(f.status.WorkUserDir, "/start/") << "no file, no folder";
         if (!c.boxes.empty())
             continue;
-        EXPECT_EQ(f.port.Page(TPage::UNIT).marker, kMarkerChanged);
+        EXPECT_EQ(f.port.Page(TPage::UNIT).marker, TPageMarker::Changed);
         if (!c.sixteen) {
             ExpectMatchedPixels(f);
             continue;

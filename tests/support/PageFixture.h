@@ -4,6 +4,7 @@
 
 #include "editors/DemoFiles.h"
 #include "editors/Editors.h"
+#include "editors/RiffPalette.h"
 #include "support/ScriptedWindowPort.h"
 #include "support/TempFolder.h"
 
@@ -45,6 +46,16 @@ public:
     {
         port.ChooseComboItem(page, character);
         editors.NoChange(page);
+    }
+    // A change not yet saved that leaves the bytes as they are: the shown
+    // character's palette imported back into its slot, from a folder of its
+    // own so that the test's folder holds only what the test put there.
+    void MakeUnsavedChange(TPage page)
+    {
+        TempFolder elsewhere;
+        const std::string palette = elsewhere / "same.pal";
+        WriteRiffPalette(palette, editors.Picture(page));
+        editors.LoadPal(page, palette);
     }
     // The user clicks a palette item (0 to 2).
     void ChoosePalette(TPage page, int item)

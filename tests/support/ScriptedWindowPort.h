@@ -56,7 +56,7 @@ using ScriptedBoxes = ScriptedBoxesFor<MessageBoxPort>;
 class ScriptedWindowPort : public ScriptedBoxesFor<WindowPort> {
 public:
     struct PageState {
-        int marker = kMarkerNoFile;
+        TPageMarker marker = TPageMarker::NoFile;
         std::string label = "未選択";
         std::array<bool, 8> enabled{}; // by TPageControl
         std::array<bool, 3> radioEnabled{true, true, true};
@@ -80,6 +80,8 @@ public:
     std::vector<std::pair<TFileDialog, TFileDialogSettings>> shownDialogs;
     std::string status;
     std::string roundingReport;
+    // The paths given to the recent files, in the order given.
+    std::vector<std::string> recentFiles;
     std::array<PageState, 2> pages;
     std::array<TFileDialogSettings, 3> dialogs;
     // Runs when a radio item is chosen from code, as toolkits that report such
@@ -104,13 +106,13 @@ public:
         status = text;
         Log("status:" + text);
     }
-    int PageMarker(TPage page) const override { return pages[std::size_t(page)].marker; }
-    void SetPageMarker(TPage page, int marker) override
+    void SetPageMarker(TPage page, TPageMarker marker) override
     {
         Page(page).marker = marker;
-        Log("marker:" + std::to_string(marker));
+        Log("marker:" + std::to_string(int(marker)));
     }
     void SetFileNameLabel(TPage page, const std::string& path) override { Page(page).label = path; }
+    void AddRecentFile(const std::string& path) override { recentFiles.push_back(path); }
     void BringPageToFront(TPage page) override
     {
         pages[0].front = page == TPage::UNIT;

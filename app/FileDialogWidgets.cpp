@@ -1,4 +1,4 @@
-#include "app/FileDialogs.h"
+#include "app/FileDialogWidgets.h"
 
 #include "app/PictureRendering.h"
 #include "qvdib/QvDIB.h"

@@ -1,4 +1,4 @@
-#include "editors/FileDialogs.h"
+#include "editors/FileChoice.h"
 
 #include "editors/PathText.h"
 

@@ -1,5 +1,5 @@
-// The three file dialogs of the window, shown from the settings a command
-// prepared (filter, default extension, initial folder, proposed name).
+// The three file dialogs of the window as Qt widgets, shown from the settings
+// a command prepared (filter, default extension, initial folder, proposed name).
 #pragma once
 
 #include "editors/WindowPort.h"

@@ -1,5 +1,5 @@
-// Preparing a file dialog the way every command of the pages does before
-// showing it.
+// Choosing a file through the window's dialogs: preparing a dialog the way
+// every command of the pages does, then showing it through the port.
 #pragma once
 
 #include "editors/WindowPort.h"
