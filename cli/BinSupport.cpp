@@ -36,20 +36,9 @@ TBinFile ReadBinFile(const std::string& path)
     });
 }
 
-bool ShellBoxes::ShowWarning(const std::string& text)
+void Refuse(const TCheck& check)
 {
-    last_ = text;
-    return false;
-}
-
-void ShellBoxes::ShowError(const std::string& text)
-{
-    last_ = text;
-}
-
-void ShellBoxes::Refuse() const
-{
-    throw ERefused(FirstLine(last_));
+    throw ERefused(FirstLine(check.Text));
 }
 
 std::vector<std::uint8_t> ExportedPictureBytes(const TQvDIB& picture, const std::string& path)
@@ -62,9 +51,9 @@ std::vector<std::uint8_t> ExportedPictureBytes(const TQvDIB& picture, const std:
 void GuardSaveTarget(const std::string& path)
 {
     ForFile(path, [&] {
-        ShellBoxes boxes;
-        if (CheckSaveTarget(boxes, path, false) < 0)
-            boxes.Refuse();
+        const TCheck check = CheckSaveTarget(path, false, [](const std::string&) { return false; });
+        if (!check.Passed())
+            Refuse(check);
     });
 }
 

@@ -1,10 +1,10 @@
 // What the vxr verbs on game files share: reading a BIN file with the
-// window's size check, the character and palette arguments, and the window's
-// boxes turned into refusals on standard error.
+// window's size check, the character and palette arguments, and the file
+// checks' refusals turned into messages on standard error.
 #pragma once
 
 #include "editors/BinLayout.h"
-#include "editors/MessageBoxPort.h"
+#include "editors/FileCheck.h"
 #include "platform/Exceptions.h"
 
 #include <span>
@@ -25,18 +25,10 @@ struct TBinFile {
 // the window's "File size incorrect.". Refusals name the file (EFileError).
 TBinFile ReadBinFile(const std::string& path);
 
-// The window's boxes for a command that cannot ask: every question is
-// answered Cancel, and what was shown becomes the refusal's message.
-class ShellBoxes : public MessageBoxPort {
-public:
-    bool ShowWarning(const std::string& text) override;
-    void ShowError(const std::string& text) override;
-    // The last box's first line, without the leading line break.
-    [[noreturn]] void Refuse() const;
-
-private:
-    std::string last_;
-};
+// Raises a file check's refusal: the first line of its text, without the
+// leading line break (a declined question's too: a command cannot ask, so
+// every question is answered Cancel).
+[[noreturn]] void Refuse(const TCheck& check);
 
 // The picture exported to path: a PNG file when the name ends in .png, the
 // window's BMP bytes otherwise.

@@ -28,12 +28,12 @@ void NoteRounding(Reports& reports, const std::string& path, const TQvDIB& colou
 
 // A BMP file, or a PNG file (told by its first bytes), tested as the window
 // tests a bitmap it imports, or matched to the palette.
-int LoadImportedBitmap(ShellBoxes& boxes, const std::string& path, TQvDIB& bitmap, const TQvDIB& shown, bool match)
+TCheck LoadImportedBitmap(const std::string& path, TQvDIB& bitmap, const TQvDIB& shown, bool match)
 {
     const TPictureRead read = ReadPictureFile(path, bitmap, kDefaultMaxPixels);
     if (read.NonOpaquePixels > 0)
         std::cerr << FileWarning(path, NonOpaqueWarning(read.NonOpaquePixels)) << "\n";
-    return match ? MatchBitmap(boxes, bitmap, shown) : CheckBitmap(boxes, bitmap, shown);
+    return match ? MatchBitmap(bitmap, shown) : CheckBitmap(bitmap, shown);
 }
 
 void ImportBitmap(TBinFile& file, int character, int slot, const std::string& path, bool match, Reports& reports)
@@ -41,10 +41,9 @@ void ImportBitmap(TBinFile& file, int character, int slot, const std::string& pa
     TQvDIB shown(false); // the character as the window would show it: the size and palette a bitmap meets
     MakePagePicture(shown, *file.Layout);
     DecodeCharacter(*file.Layout, file.Bytes, character, slot, shown);
-    ShellBoxes boxes;
     TQvDIB bitmap(false);
-    if (LoadImportedBitmap(boxes, path, bitmap, shown, match) < 0)
-        boxes.Refuse();
+    if (const TCheck check = LoadImportedBitmap(path, bitmap, shown, match); !check.Passed())
+        Refuse(check);
     if (match) {
         StoreCharacterPixels(*file.Layout, file.Bytes, character, bitmap);
         return;
@@ -55,12 +54,11 @@ void ImportBitmap(TBinFile& file, int character, int slot, const std::string& pa
 
 void ImportPalette(TBinFile& file, int character, int slot, const std::string& path, Reports& reports)
 {
-    ShellBoxes boxes;
     TQvDIB palette(false);
     palette.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
     palette.SetPaletteSize(16);
-    if (ReadRiffPalette(boxes, palette, path) < 0)
-        boxes.Refuse();
+    if (const TCheck check = ReadRiffPalette(palette, path); !check.Passed())
+        Refuse(check);
     NoteRounding(reports, path, palette);
     file.Layout->StorePalette(palette, file.Bytes, character, slot);
 }

@@ -5,7 +5,7 @@
 #include "editors/FileWrite.h"
 #include "editors/NameList.h"
 #include "editors/PathText.h"
-#include "editors/SaveGuard.h"
+#include "editors/RefusalBoxes.h"
 #include "editors/WldfLayout.h"
 
 #include <memory>
@@ -262,7 +262,7 @@ void TPageEditor::SaveFile(bool confirm)
         port_.SetStatusText(kNotSaved);
         return;
     }
-    if (CheckSaveTarget(port_, FileName(), false) < 0) {
+    if (!ConfirmSaveTarget(port_, FileName(), false)) {
         port_.SetStatusText(kNotSaved);
         return;
     }
@@ -286,7 +286,7 @@ void TPageEditor::SaveW4()
     const std::string path = ChooseFile(port_, TFileDialog::svdF);
     if (path.empty())
         return;
-    if (CheckSaveTarget(port_, path, true) < 0) {
+    if (!ConfirmSaveTarget(port_, path, true)) {
         port_.SetStatusText("BIN file was not saved.");
         return;
     }

@@ -5,6 +5,7 @@
 #include "editors/ColourRounding.h"
 #include "editors/PageEditor.h"
 #include "editors/PathText.h"
+#include "editors/RefusalBoxes.h"
 #include "editors/RiffPalette.h"
 
 namespace {
@@ -44,6 +45,16 @@ void StoreMatched(TPageEditor& page, TQvDIB& bitmap, const std::string& what)
     page.Port().SetRoundingReport("");
 }
 
+// Shows a refused source's box and the status text; whether it passed.
+bool Passes(TPageEditor& page, const TCheck& check, const char* refusedStatus)
+{
+    if (check.Passed())
+        return true;
+    ShowRefusal(page.Port(), check);
+    page.Port().SetStatusText(refusedStatus);
+    return false;
+}
+
 // The clipboard may hand over a compressed picture; its rows are read as
 // those of a file's picture are once expanded, which loses nothing.
 void Uncompress(TQvDIB& dib)
@@ -59,10 +70,8 @@ void Uncompress(TQvDIB& dib)
 void ImportBitmapFile(TPageEditor& page, const std::string& path)
 {
     TQvDIB bitmap;
-    if (LoadBitmapChecked(page.Port(), path, bitmap, page.Picture()) < 0) {
-        page.Port().SetStatusText(kBitmapRefused);
+    if (!Passes(page, LoadBitmapChecked(path, bitmap, page.Picture()), kBitmapRefused))
         return;
-    }
     StoreBitmap(page, bitmap, OpenedText("Bitmap", FileNameOf(path)));
     page.Status().WorkUserDir = FolderOf(path);
 }
@@ -70,10 +79,8 @@ void ImportBitmapFile(TPageEditor& page, const std::string& path)
 void ImportMatchedBitmapFile(TPageEditor& page, const std::string& path)
 {
     TQvDIB bitmap;
-    if (LoadBitmapMatched(page.Port(), path, bitmap, page.Picture()) < 0) {
-        page.Port().SetStatusText(kBitmapRefused);
+    if (!Passes(page, LoadBitmapMatched(path, bitmap, page.Picture()), kBitmapRefused))
         return;
-    }
     StoreMatched(page, bitmap, MatchedText(FileNameOf(path)));
     page.Status().WorkUserDir = FolderOf(path);
 }
@@ -83,10 +90,8 @@ void ImportPaletteFile(TPageEditor& page, const std::string& path)
     TQvDIB palette;
     palette.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
     palette.SetPaletteSize(16);
-    if (ReadRiffPalette(page.Port(), palette, path) < 0) {
-        page.Port().SetStatusText("Could not load palette.");
+    if (!Passes(page, ReadRiffPalette(palette, path), "Could not load palette."))
         return;
-    }
     const int character = page.ChosenCharacter();
     const int slot = page.ChosenSlot();
     const std::string report = RoundingReport(MeasureRounding(palette));
@@ -105,10 +110,8 @@ void ImportPicture(TPageEditor& page, const TQvDIB& picture)
     const TQvDIB& shown = page.Picture();
     const bool asIs = HoldsSixteenColours(bitmap) && bitmap.GetWidth() == shown.GetWidth() &&
                       bitmap.GetHeight() == shown.GetHeight();
-    if ((asIs ? CheckBitmap(page.Port(), bitmap, shown) : MatchBitmap(page.Port(), bitmap, shown)) < 0) {
-        page.Port().SetStatusText(kBitmapRefused);
+    if (!Passes(page, asIs ? CheckBitmap(bitmap, shown) : MatchBitmap(bitmap, shown), kBitmapRefused))
         return;
-    }
     if (asIs)
         StoreBitmap(page, bitmap, OpenedText("Bitmap", kClipboard));
     else
