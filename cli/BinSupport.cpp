@@ -3,6 +3,7 @@
 #include "cli/FileError.h"
 #include "pictures/PictureFile.h"
 
+#include "editors/FileRouting.h"
 #include "editors/FileWrite.h"
 #include "editors/NameList.h"
 #include "editors/PageEditor.h"

@@ -2,6 +2,7 @@
 
 #include "editors/CharacterPicture.h"
 #include "editors/FileDialogs.h"
+#include "editors/FileRouting.h"
 #include "editors/FileWrite.h"
 #include "editors/NameList.h"
 #include "editors/PathText.h"
@@ -110,7 +111,7 @@ void TPageEditor::ReadFile(const std::string& path)
     const TPage page = layout_.Page;
     // One byte more than the file must hold tells a longer file from an exact one.
     std::vector<std::uint8_t> bytes = ReadFileHead(path, layout_.FileSize + 1);
-    if (bytes.size() != layout_.FileSize) {
+    if (LayoutForFileSize(std::int64_t(bytes.size())) != &layout_) {
         port_.ShowError(kFileSizeIncorrect);
         return;
     }
