@@ -1,8 +1,8 @@
 #include "editors/FileRouting.h"
 
-#include "editors/PathText.h"
 #include "editors/UnitLayout.h"
 #include "editors/WldfLayout.h"
+#include "platform/TextCase.h"
 
 const TBinLayout* LayoutForFileSize(std::int64_t size)
 {
