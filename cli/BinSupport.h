@@ -7,6 +7,7 @@
 #include "editors/FileCheck.h"
 #include "platform/Exceptions.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,7 +41,12 @@ void GuardSaveTarget(const std::string& path);
 // Replaces the file atomically (editors/FileWrite); a failure names it.
 void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// A character number as the user writes it, decimal or 0x hexadecimal.
+inline constexpr const char* kNotACharacterNumber = "must be a character number, decimal (26) or hexadecimal (0x1A)";
+// A character number as the user writes it: one to four decimal digits, or
+// 0x and one to four hexadecimal digits; nothing for any other text.
+std::optional<int> TryParseCharacter(const std::string& text);
+// The same for a --char the command line has let through; raises ERefused
+// for any other text.
 int ParseCharacter(const std::string& text);
 // Refuses a character the file does not hold, or a palette (1 to 3, as the
 // window counts) it does not offer. Returns the palette slot (0 to 2).
