@@ -4,25 +4,18 @@
 #include "app/TfrmMain.h"
 
 #include "app/PaletteThumbnails.h"
-#include "editors/BinLayout.h"
 #include "editors/Editors.h"
+#include "editors/FileRouting.h"
 #include "platform/Stream.h"
 #include "ui_frmMain.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QUrl>
 
 namespace {
-
-bool HasExtension(const std::string& path, const char* extension)
-{
-    return QFileInfo(QString::fromStdString(path)).suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) ==
-           0;
-}
 
 std::vector<std::string> LocalFiles(const QMimeData* data)
 {
@@ -101,9 +94,10 @@ void TfrmMain::OpenNamedFile(const std::string& path)
 
 void TfrmMain::DropFile(const std::string& path)
 {
-    if (HasExtension(path, "bmp"))
+    const std::optional<TImportKind> kind = ImportKindForName(path);
+    if (kind == TImportKind::Bitmap)
         editors_->LoadBmp(FrontPage(), path);
-    else if (HasExtension(path, "pal"))
+    else if (kind == TImportKind::Palette)
         editors_->LoadPal(FrontPage(), path);
     else
         OpenNamedFile(path);

@@ -3,6 +3,7 @@
 #include "cli/FileError.h"
 #include "pictures/PictureFile.h"
 
+#include "editors/FileRouting.h"
 #include "editors/FileWrite.h"
 #include "editors/NameList.h"
 #include "editors/PageEditor.h"
@@ -36,20 +37,9 @@ TBinFile ReadBinFile(const std::string& path)
     });
 }
 
-bool ShellBoxes::ShowWarning(const std::string& text)
+void Refuse(const TCheck& check)
 {
-    last_ = text;
-    return false;
-}
-
-void ShellBoxes::ShowError(const std::string& text)
-{
-    last_ = text;
-}
-
-void ShellBoxes::Refuse() const
-{
-    throw ERefused(FirstLine(last_));
+    throw ERefused(FirstLine(check.Text));
 }
 
 std::vector<std::uint8_t> ExportedPictureBytes(const TQvDIB& picture, const std::string& path)
@@ -62,9 +52,9 @@ std::vector<std::uint8_t> ExportedPictureBytes(const TQvDIB& picture, const std:
 void GuardSaveTarget(const std::string& path)
 {
     ForFile(path, [&] {
-        ShellBoxes boxes;
-        if (CheckSaveTarget(boxes, path, false) < 0)
-            boxes.Refuse();
+        const TCheck check = CheckSaveTarget(path, false, [](const std::string&) { return false; });
+        if (!check.Passed())
+            Refuse(check);
     });
 }
 
@@ -73,10 +63,21 @@ void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes)
     ForFile(path, [&] { ReplaceFile(path, bytes); });
 }
 
-int ParseCharacter(const std::string& text)
+std::optional<int> TryParseCharacter(const std::string& text)
 {
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    return int(std::strtol(text.c_str() + (hex ? 2 : 0), nullptr, hex ? 16 : 10));
+    const std::string digits = hex ? text.substr(2) : text;
+    const char* allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+    if (digits.empty() || digits.size() > 4 || digits.find_first_not_of(allowed) != std::string::npos)
+        return std::nullopt;
+    return int(std::strtol(digits.c_str(), nullptr, hex ? 16 : 10));
+}
+
+int ParseCharacter(const std::string& text)
+{
+    if (const std::optional<int> character = TryParseCharacter(text))
+        return *character;
+    throw ERefused(kNotACharacterNumber);
 }
 
 int RequireOffered(const TBinLayout& layout, int character, int palette)

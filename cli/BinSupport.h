@@ -1,12 +1,13 @@
 // What the vxr verbs on game files share: reading a BIN file with the
-// window's size check, the character and palette arguments, and the window's
-// boxes turned into refusals on standard error.
+// window's size check, the character and palette arguments, and the file
+// checks' refusals turned into messages on standard error.
 #pragma once
 
 #include "editors/BinLayout.h"
-#include "editors/MessageBoxPort.h"
+#include "editors/FileCheck.h"
 #include "platform/Exceptions.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,18 +26,10 @@ struct TBinFile {
 // the window's "File size incorrect.". Refusals name the file (EFileError).
 TBinFile ReadBinFile(const std::string& path);
 
-// The window's boxes for a command that cannot ask: every question is
-// answered Cancel, and what was shown becomes the refusal's message.
-class ShellBoxes : public MessageBoxPort {
-public:
-    bool ShowWarning(const std::string& text) override;
-    void ShowError(const std::string& text) override;
-    // The last box's first line, without the leading line break.
-    [[noreturn]] void Refuse() const;
-
-private:
-    std::string last_;
-};
+// Raises a file check's refusal: the first line of its text, without the
+// leading line break (a declined question's too: a command cannot ask, so
+// every question is answered Cancel).
+[[noreturn]] void Refuse(const TCheck& check);
 
 // The picture exported to path: a PNG file when the name ends in .png, the
 // window's BMP bytes otherwise.
@@ -48,7 +41,12 @@ void GuardSaveTarget(const std::string& path);
 // Replaces the file atomically (editors/FileWrite); a failure names it.
 void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// A character number as the user writes it, decimal or 0x hexadecimal.
+inline constexpr const char* kNotACharacterNumber = "must be a character number, decimal (26) or hexadecimal (0x1A)";
+// A character number as the user writes it: one to four decimal digits, or
+// 0x and one to four hexadecimal digits; nothing for any other text.
+std::optional<int> TryParseCharacter(const std::string& text);
+// The same for a --char the command line has let through; raises ERefused
+// for any other text.
 int ParseCharacter(const std::string& text);
 // Refuses a character the file does not hold, or a palette (1 to 3, as the
 // window counts) it does not offer. Returns the palette slot (0 to 2).

@@ -5,6 +5,7 @@
 // its help footer and its work, free of the parser.
 #include "cli/CommandLine.h"
 
+#include "cli/BinSupport.h"
 #include "cli/ConvertCommand.h"
 #include "cli/ConvertEnds.h"
 #include "cli/DemoCommand.h"
@@ -48,14 +49,7 @@ const CLI::Validator kPictureName(
 
 // --char as ParseCharacter reads it: decimal, or 0x and hexadecimal digits.
 const CLI::Validator kCharacterNumber(
-    [](std::string& text) {
-        const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-        const std::string digits = hex ? text.substr(2) : text;
-        const char* allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
-        const bool ok = !digits.empty() && digits.size() <= 4 && digits.find_first_not_of(allowed) == std::string::npos;
-        return ok ? std::string() : "must be a character number, decimal (26) or hexadecimal (0x1A)";
-    },
-    "");
+    [](std::string& text) { return TryParseCharacter(text) ? std::string() : kNotACharacterNumber; }, "");
 
 const CLI::Validator kPaletteNumber = CLI::Validator(CLI::Range(1, 3)).description("");
 

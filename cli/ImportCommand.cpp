@@ -5,11 +5,7 @@
 #include "cli/Messages.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PixelLimit.h"
-#include "editors/BitmapImport.h"
-#include "editors/CharacterPicture.h"
-#include "editors/ColourRounding.h"
-#include "editors/FileWrite.h"
-#include "editors/RiffPalette.h"
+#include "editors/ImportSequence.h"
 #include "qvdib/QvDIB.h"
 
 #include <iostream>
@@ -19,50 +15,25 @@ namespace {
 // Each imported file's rounding report, for the lines printed at the end.
 using Reports = std::vector<std::string>;
 
-void NoteRounding(Reports& reports, const std::string& path, const TQvDIB& colours)
+// A refused file raises its refusal; a stored one notes its rounding report.
+void Note(Reports& reports, const std::string& path, const TImportDone& done)
 {
-    const std::string report = RoundingReport(MeasureRounding(colours));
-    if (!report.empty())
-        reports.push_back(path + ": " + report);
+    if (!done.Check.Passed())
+        Refuse(done.Check);
+    if (!done.RoundingReport.empty())
+        reports.push_back(path + ": " + done.RoundingReport);
 }
 
 // A BMP file, or a PNG file (told by its first bytes), tested as the window
 // tests a bitmap it imports, or matched to the palette.
-int LoadImportedBitmap(ShellBoxes& boxes, const std::string& path, TQvDIB& bitmap, const TQvDIB& shown, bool match)
+TImportDone ImportBitmap(const TImportTarget& target, const std::string& path, TBitmapFit fit)
 {
-    const TPictureRead read = ReadPictureFile(path, bitmap, kDefaultMaxPixels);
-    if (read.NonOpaquePixels > 0)
-        std::cerr << FileWarning(path, NonOpaqueWarning(read.NonOpaquePixels)) << "\n";
-    return match ? MatchBitmap(boxes, bitmap, shown) : CheckBitmap(boxes, bitmap, shown);
-}
-
-void ImportBitmap(TBinFile& file, int character, int slot, const std::string& path, bool match, Reports& reports)
-{
-    TQvDIB shown(false); // the character as the window would show it: the size and palette a bitmap meets
-    MakePagePicture(shown, *file.Layout);
-    DecodeCharacter(*file.Layout, file.Bytes, character, slot, shown);
-    ShellBoxes boxes;
-    TQvDIB bitmap(false);
-    if (LoadImportedBitmap(boxes, path, bitmap, shown, match) < 0)
-        boxes.Refuse();
-    if (match) {
-        StoreCharacterPixels(*file.Layout, file.Bytes, character, bitmap);
-        return;
-    }
-    NoteRounding(reports, path, bitmap);
-    StoreCharacterPicture(*file.Layout, file.Bytes, character, slot, bitmap);
-}
-
-void ImportPalette(TBinFile& file, int character, int slot, const std::string& path, Reports& reports)
-{
-    ShellBoxes boxes;
-    TQvDIB palette(false);
-    palette.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
-    palette.SetPaletteSize(16);
-    if (ReadRiffPalette(boxes, palette, path) < 0)
-        boxes.Refuse();
-    NoteRounding(reports, path, palette);
-    file.Layout->StorePalette(palette, file.Bytes, character, slot);
+    return ImportBitmapInto(target, fit, [&](TQvDIB& bitmap, const TQvDIB& shown) {
+        const TPictureRead read = ReadPictureFile(path, bitmap, kDefaultMaxPixels);
+        if (read.NonOpaquePixels > 0)
+            std::cerr << FileWarning(path, NonOpaqueWarning(read.NonOpaquePixels)) << "\n";
+        return CheckBitmapFit(fit, bitmap, shown);
+    });
 }
 
 } // namespace
@@ -88,11 +59,13 @@ void RunImport(const ImportOptions& options, std::ostream& report)
     TBinFile file = ReadBinFile(options.bin);
     const int character = ParseCharacter(options.character);
     const int slot = ForFile(options.bin, [&] { return RequireOffered(*file.Layout, character, options.palette); });
+    const TImportTarget target{*file.Layout, file.Bytes, character, slot};
+    const TBitmapFit fit = options.matchPalette ? TBitmapFit::Matched : TBitmapFit::AsIs;
     Reports reports;
     if (!options.bmp.empty())
-        ForFile(options.bmp, [&] { ImportBitmap(file, character, slot, options.bmp, options.matchPalette, reports); });
+        ForFile(options.bmp, [&] { Note(reports, options.bmp, ImportBitmap(target, options.bmp, fit)); });
     if (!options.pal.empty())
-        ForFile(options.pal, [&] { ImportPalette(file, character, slot, options.pal, reports); });
+        ForFile(options.pal, [&] { Note(reports, options.pal, ImportPaletteInto(target, options.pal)); });
     const std::string& output = options.output.empty() ? options.bin : options.output;
     GuardSaveTarget(output);
     SaveFile(output, file.Bytes);

@@ -5,6 +5,7 @@
 #include "pictures/PictureFile.h"
 #include "cli/StoredFacts.h"
 #include "editors/BinLayout.h"
+#include "editors/FileRouting.h"
 #include "editors/NameList.h"
 #include "pictures/PngFile.h"
 #include "platform/Stream.h"

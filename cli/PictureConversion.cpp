@@ -5,12 +5,12 @@
 #include "cli/ExactPalette.h"
 #include "cli/FileError.h"
 #include "pictures/PixelLimit.h"
+#include "platform/TextCase.h"
 #include "cli/ProgressBar.h"
 #include "qvdib/QvDIB.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -32,15 +32,9 @@ constexpr std::array<FormatEntry, 8> kFormats = {{
     {"halftone-bw", TQvPixelFormat::qvPfHalfToneBW, 1},
 }};
 
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 const FormatEntry& Format(const std::string& name)
 {
-    const std::string wanted = Lower(name);
+    const std::string wanted = LowerCase(name);
     return *std::find_if(kFormats.begin(), kFormats.end(), [&](const FormatEntry& e) { return wanted == e.name; });
 }
 
@@ -102,7 +96,7 @@ const std::vector<std::string>& QualityNames()
 
 bool ExactFormat(const std::string& format)
 {
-    const std::string name = Lower(format);
+    const std::string name = LowerCase(format);
     return name == "1" || name == "4" || name == "8";
 }
 
@@ -130,7 +124,7 @@ std::vector<std::string> ConvertPicture(TQvDIB& dib, const ConversionRequest& re
         warnings.push_back(FileWarning(file, "no pixel has the mono colour " + HexColour(request.monoColor) +
                                                  ", so the 1-bit picture is all black; --format halftone-bw "
                                                  "makes a black-and-white picture of the whole image"));
-    dib.ConvertMode = Lower(request.quality) == "high" ? 1 : 0;
+    dib.ConvertMode = LowerCase(request.quality) == "high" ? 1 : 0;
     dib.MonoColor = request.monoColor;
     ConvertThroughLibrary(dib, format, file);
     return warnings;

@@ -4,10 +4,9 @@
 #include "pictures/PictureFile.h"
 #include "pictures/PixelLimit.h"
 #include "platform/AtomicFile.h"
+#include "platform/TextCase.h"
 #include "qvdib/QvDIB.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <map>
 
@@ -15,13 +14,6 @@ namespace {
 
 // HalfToneMode of each --halftone choice.
 const std::map<std::string, std::uint8_t> kHalfTones = {{"none", 0}, {"colour", 1}, {"color", 1}, {"bw", 2}};
-
-// --halftone takes its choices in any case.
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
 
 } // namespace
 
@@ -55,7 +47,7 @@ void RunRender(const RenderOptions& options)
     const RenderSize size = *ParseRenderSize(options.size);
     TQvDIB picture(false);
     ForFile(options.input, [&] { ReadPictureFile(options.input, picture, kDefaultMaxPixels); });
-    picture.HalfToneMode = kHalfTones.at(Lower(options.halftone));
+    picture.HalfToneMode = kHalfTones.at(LowerCase(options.halftone)); // choices in any case
 
     // The surface is a 24-bit image of the new size; the canvas draws straight into it.
     TQvDIB out;

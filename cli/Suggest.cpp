@@ -1,15 +1,10 @@
 #include "cli/Suggest.h"
 
+#include "platform/TextCase.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace {
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
 
 // Edits that turn a into b: insertions, deletions, substitutions and swaps of
 // neighbouring letters.
@@ -34,19 +29,19 @@ std::size_t EditDistance(const std::string& a, const std::string& b)
 
 std::string NearestName(const std::string& typed, const std::vector<std::string>& candidates)
 {
-    const std::string word = Lower(typed);
+    const std::string word = LowerCase(typed);
     if (word.empty())
         return {};
     const auto starts = std::count_if(candidates.begin(), candidates.end(),
-                                      [&](const std::string& c) { return Lower(c).starts_with(word); });
+                                      [&](const std::string& c) { return LowerCase(c).starts_with(word); });
     if (starts == 1)
         return *std::find_if(candidates.begin(), candidates.end(),
-                             [&](const std::string& c) { return Lower(c).starts_with(word); });
+                             [&](const std::string& c) { return LowerCase(c).starts_with(word); });
     const std::size_t allowed = word.size() <= 4 ? 1 : 2;
     std::string best;
     std::size_t bestDistance = allowed + 1;
     for (const std::string& candidate : candidates) {
-        const std::size_t distance = EditDistance(word, Lower(candidate));
+        const std::size_t distance = EditDistance(word, LowerCase(candidate));
         if (distance < bestDistance) {
             best = candidate;
             bestDistance = distance;

@@ -43,5 +43,3 @@ struct TBinLayout {
 };
 
 const TBinLayout& LayoutOf(TPage page);
-// The layout of a file of this size, or nullptr when it is neither game file.
-const TBinLayout* LayoutForFileSize(std::int64_t size);

@@ -141,48 +141,40 @@ bool HoldsSixteenColours(TQvDIB& dib)
     return dib.GetBitCount() == 8 && IndicesBelowSixteen(dib);
 }
 
-int CheckBitmap(MessageBoxPort& port, TQvDIB& dib, const TQvDIB& ref)
+TCheck CheckBitmap(TQvDIB& dib, const TQvDIB& ref)
 {
-    if (!HoldsSixteenColours(dib)) {
-        port.ShowError(kNotSixteenColours);
-        return kBitmapNotSixteenColours;
-    }
-    if (!SameSize(dib, ref)) {
-        port.ShowError(kWrongResolution);
-        return kBitmapWrongResolution;
-    }
+    if (!HoldsSixteenColours(dib))
+        return RefusedCheck(kBitmapNotSixteenColours, kNotSixteenColours);
+    if (!SameSize(dib, ref))
+        return RefusedCheck(kBitmapWrongResolution, kWrongResolution);
     if (dib.GetBitCount() == 8)
         PackToFourBit(dib);
-    return 0;
+    return {};
 }
 
-int LoadBitmapChecked(MessageBoxPort& port, const std::string& name, TQvDIB& dib, const TQvDIB& ref)
+TCheck LoadBitmapChecked(const std::string& name, TQvDIB& dib, const TQvDIB& ref)
 {
     dib.LoadFromFile(name);
-    return CheckBitmap(port, dib, ref);
+    return CheckBitmap(dib, ref);
 }
 
-int MatchBitmap(MessageBoxPort& port, TQvDIB& dib, const TQvDIB& ref)
+TCheck MatchBitmap(TQvDIB& dib, const TQvDIB& ref)
 {
-    if (!SameSize(dib, ref)) {
-        port.ShowError(kWrongResolution);
-        return kBitmapWrongResolution;
-    }
+    if (!SameSize(dib, ref))
+        return RefusedCheck(kBitmapWrongResolution, kWrongResolution);
     std::array<TColor, kColours> palette{};
     for (int i = 0; i < kColours; ++i)
         palette[std::size_t(i)] = RoundToGameSteps(ref.GetColors(i));
     TIndexMap indices(ref.GetWidth(), ref.GetHeight());
     const TOutside outside = MatchPixels(dib, palette, indices);
-    if (outside.Count > 0) {
-        port.ShowError(OutsideText(outside));
-        return kBitmapOutsidePalette;
-    }
+    if (outside.Count > 0)
+        return RefusedCheck(kBitmapOutsidePalette, OutsideText(outside));
     MakeFourBit(dib, ref, [&indices](int x, int y) { return indices.At(x, y); });
-    return 0;
+    return {};
 }
 
-int LoadBitmapMatched(MessageBoxPort& port, const std::string& name, TQvDIB& dib, const TQvDIB& ref)
+TCheck LoadBitmapMatched(const std::string& name, TQvDIB& dib, const TQvDIB& ref)
 {
     dib.LoadFromFile(name);
-    return MatchBitmap(port, dib, ref);
+    return MatchBitmap(dib, ref);
 }

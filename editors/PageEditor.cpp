@@ -2,10 +2,11 @@
 
 #include "editors/CharacterPicture.h"
 #include "editors/FileChoice.h"
+#include "editors/FileRouting.h"
 #include "editors/FileWrite.h"
 #include "editors/NameList.h"
 #include "editors/PathText.h"
-#include "editors/SaveGuard.h"
+#include "editors/RefusalBoxes.h"
 #include "editors/WldfLayout.h"
 
 #include <memory>
@@ -110,7 +111,7 @@ void TPageEditor::ReadFile(const std::string& path)
     const TPage page = layout_.Page;
     // One byte more than the file must hold tells a longer file from an exact one.
     std::vector<std::uint8_t> bytes = ReadFileHead(path, layout_.FileSize + 1);
-    if (bytes.size() != layout_.FileSize) {
+    if (LayoutForFileSize(std::int64_t(bytes.size())) != &layout_) {
         port_.ShowError(kFileSizeIncorrect);
         return;
     }
@@ -275,7 +276,7 @@ void TPageEditor::SaveFile(bool confirm)
         port_.SetStatusText(kNotSaved);
         return;
     }
-    if (CheckSaveTarget(port_, FileName(), false) < 0) {
+    if (!ConfirmSaveTarget(port_, FileName(), false)) {
         port_.SetStatusText(kNotSaved);
         return;
     }
@@ -299,7 +300,7 @@ void TPageEditor::SaveW4()
     const std::string path = ChooseFile(port_, TFileDialog::svdF);
     if (path.empty())
         return;
-    if (CheckSaveTarget(port_, path, true) < 0) {
+    if (!ConfirmSaveTarget(port_, path, true)) {
         port_.SetStatusText("BIN file was not saved.");
         return;
     }

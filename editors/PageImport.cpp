@@ -1,11 +1,14 @@
 #include "editors/PageImport.h"
 
 #include "editors/BitmapImport.h"
-#include "editors/CharacterPicture.h"
-#include "editors/ColourRounding.h"
+#include "editors/ImportSequence.h"
 #include "editors/PageEditor.h"
 #include "editors/PathText.h"
-#include "editors/RiffPalette.h"
+#include "editors/RefusalBoxes.h"
+#include "qvdib/QvDIB.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -22,26 +25,22 @@ std::string MatchedText(const std::string& source)
     return OpenedText("Bitmap", source) + ", colours matched";
 }
 
-// The bitmap's pixels and colours as the character's, in the chosen slot.
-void StoreBitmap(TPageEditor& page, TQvDIB& bitmap, const std::string& what)
+// Runs the import on a copy of the page's bytes. A refusal shows its box and
+// the status text and changes nothing; a stored import becomes one change
+// that can be undone, and the window shows its rounding report.
+bool ApplyImport(TPageEditor& page, const std::string& what, const char* refusedStatus,
+                 const std::function<TImportDone(const TImportTarget&)>& import)
 {
-    const int character = page.ChosenCharacter();
-    const int slot = page.ChosenSlot();
-    const std::string report = RoundingReport(MeasureRounding(bitmap));
-    page.ChangeBuffer(what, [&](std::span<std::uint8_t> buffer) {
-        StoreCharacterPicture(page.Layout(), buffer, character, slot, bitmap);
-    });
-    page.Port().SetRoundingReport(report);
-}
-
-// A matched bitmap brings pixels only: no colour is stored, so none is rounded.
-void StoreMatched(TPageEditor& page, TQvDIB& bitmap, const std::string& what)
-{
-    const int character = page.ChosenCharacter();
-    page.ChangeBuffer(what, [&](std::span<std::uint8_t> buffer) {
-        StoreCharacterPixels(page.Layout(), buffer, character, bitmap);
-    });
-    page.Port().SetRoundingReport("");
+    std::vector<std::uint8_t> bytes(page.Buffer().begin(), page.Buffer().end());
+    const TImportDone done = import({page.Layout(), bytes, page.ChosenCharacter(), page.ChosenSlot()});
+    if (!done.Check.Passed()) {
+        ShowRefusal(page.Port(), done.Check);
+        page.Port().SetStatusText(refusedStatus);
+        return false;
+    }
+    page.ChangeBuffer(what, [&bytes](std::span<std::uint8_t> buffer) { std::ranges::copy(bytes, buffer.begin()); });
+    page.Port().SetRoundingReport(done.RoundingReport);
+    return true;
 }
 
 // The clipboard may hand over a compressed picture; its rows are read as
@@ -58,59 +57,41 @@ void Uncompress(TQvDIB& dib)
 
 void ImportBitmapFile(TPageEditor& page, const std::string& path)
 {
-    TQvDIB bitmap;
-    if (LoadBitmapChecked(page.Port(), path, bitmap, page.Picture()) < 0) {
-        page.Port().SetStatusText(kBitmapRefused);
-        return;
-    }
-    StoreBitmap(page, bitmap, OpenedText("Bitmap", FileNameOf(path)));
-    page.Status().WorkUserDir = FolderOf(path);
+    const auto read = [&path](TQvDIB& bitmap, const TQvDIB& shown) { return LoadBitmapChecked(path, bitmap, shown); };
+    if (ApplyImport(page, OpenedText("Bitmap", FileNameOf(path)), kBitmapRefused,
+                    [&read](const TImportTarget& target) { return ImportBitmapInto(target, TBitmapFit::AsIs, read); }))
+        page.Status().WorkUserDir = FolderOf(path);
 }
 
 void ImportMatchedBitmapFile(TPageEditor& page, const std::string& path)
 {
-    TQvDIB bitmap;
-    if (LoadBitmapMatched(page.Port(), path, bitmap, page.Picture()) < 0) {
-        page.Port().SetStatusText(kBitmapRefused);
-        return;
-    }
-    StoreMatched(page, bitmap, MatchedText(FileNameOf(path)));
-    page.Status().WorkUserDir = FolderOf(path);
+    const auto read = [&path](TQvDIB& bitmap, const TQvDIB& shown) { return LoadBitmapMatched(path, bitmap, shown); };
+    if (ApplyImport(page, MatchedText(FileNameOf(path)), kBitmapRefused,
+                    [&read](const TImportTarget& target) { return ImportBitmapInto(target, TBitmapFit::Matched, read); }))
+        page.Status().WorkUserDir = FolderOf(path);
 }
 
 void ImportPaletteFile(TPageEditor& page, const std::string& path)
 {
-    TQvDIB palette;
-    palette.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
-    palette.SetPaletteSize(16);
-    if (ReadRiffPalette(page.Port(), palette, path) < 0) {
-        page.Port().SetStatusText("Could not load palette.");
-        return;
-    }
-    const int character = page.ChosenCharacter();
-    const int slot = page.ChosenSlot();
-    const std::string report = RoundingReport(MeasureRounding(palette));
-    page.ChangeBuffer(OpenedText("Palette", FileNameOf(path)), [&](std::span<std::uint8_t> buffer) {
-        page.Layout().StorePalette(palette, buffer, character, slot);
-    });
-    page.Port().SetRoundingReport(report);
-    page.Status().WorkUserDir = FolderOf(path);
+    if (ApplyImport(page, OpenedText("Palette", FileNameOf(path)), "Could not load palette.",
+                    [&path](const TImportTarget& target) { return ImportPaletteInto(target, path); }))
+        page.Status().WorkUserDir = FolderOf(path);
 }
 
 void ImportPicture(TPageEditor& page, const TQvDIB& picture)
 {
-    TQvDIB bitmap;
-    bitmap.Assign(&picture);
-    Uncompress(bitmap);
+    TQvDIB source(false);
+    source.Assign(&picture);
+    Uncompress(source);
+    // Taken as it is when it could be a 16-colour file of the character's size.
     const TQvDIB& shown = page.Picture();
-    const bool asIs = HoldsSixteenColours(bitmap) && bitmap.GetWidth() == shown.GetWidth() &&
-                      bitmap.GetHeight() == shown.GetHeight();
-    if ((asIs ? CheckBitmap(page.Port(), bitmap, shown) : MatchBitmap(page.Port(), bitmap, shown)) < 0) {
-        page.Port().SetStatusText(kBitmapRefused);
-        return;
-    }
-    if (asIs)
-        StoreBitmap(page, bitmap, OpenedText("Bitmap", kClipboard));
-    else
-        StoreMatched(page, bitmap, MatchedText(kClipboard));
+    const bool asIs = HoldsSixteenColours(source) && source.GetWidth() == shown.GetWidth() &&
+                      source.GetHeight() == shown.GetHeight();
+    const TBitmapFit fit = asIs ? TBitmapFit::AsIs : TBitmapFit::Matched;
+    const auto read = [&source, fit](TQvDIB& bitmap, const TQvDIB& character) {
+        bitmap.Assign(&source);
+        return CheckBitmapFit(fit, bitmap, character);
+    };
+    ApplyImport(page, asIs ? OpenedText("Bitmap", kClipboard) : MatchedText(kClipboard), kBitmapRefused,
+                [&read, fit](const TImportTarget& target) { return ImportBitmapInto(target, fit, read); });
 }

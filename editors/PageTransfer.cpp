@@ -6,8 +6,8 @@
 #include "editors/PageEditor.h"
 #include "editors/PageImport.h"
 #include "editors/PathText.h"
+#include "editors/RefusalBoxes.h"
 #include "editors/RiffPalette.h"
-#include "editors/SaveGuard.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::string ChooseExportTarget(TPageEditor& page, const char* filter, const std:
     const std::string path = ChooseFile(port, TFileDialog::svdF);
     if (path.empty())
         return {};
-    if (CheckSaveTarget(port, path, true) < 0) {
+    if (!ConfirmSaveTarget(port, path, true)) {
         port.SetStatusText(notSaved);
         return {};
     }

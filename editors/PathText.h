@@ -1,6 +1,9 @@
 // The pieces of a file path that the editors show and remember.
 #pragma once
 
+// The extension test, HasExtension, is the platform's, shared with vxr.
+#include "platform/TextCase.h"
+
 #include <string>
 
 // The file's name without its folder: "UNIT.BIN" of "/games/UNIT.BIN".
@@ -11,8 +14,5 @@ std::string FolderOf(const std::string& path);
 // The name without its folder and without its last extension: "UNIT" of
 // "/games/UNIT.BIN".
 std::string StemOf(const std::string& path);
-// Whether the path ends in the extension (with its dot), compared without
-// regard to case.
-bool HasExtension(const std::string& path, const std::string& extension);
 // The path made absolute against the current folder; "." and ".." are kept.
 std::string AbsolutePath(const std::string& path);

@@ -1,7 +1,6 @@
 #include "editors/RiffPalette.h"
 
 #include "editors/FileWrite.h"
-#include "editors/MessageBoxPort.h"
 #include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 
@@ -35,7 +34,7 @@ bool Spells(const PaletteFile& file, std::size_t offset, const char* text)
 
 // The text of the first test the file fails, or nullptr when it is a palette
 // file with at least 16 entries. Lengths in the file are not looked at.
-const char* Refusal(const PaletteFile& file, std::size_t got)
+const char* RefusalText(const PaletteFile& file, std::size_t got)
 {
     if (got < kRiffPaletteFileSize)
         return "\r\nInvalid file size.";
@@ -68,7 +67,7 @@ int WriteRiffPalette(const std::string& name, const TQvDIB& dib)
     return WriteFileAtomically(name, RiffPaletteBytes(dib));
 }
 
-int ReadRiffPalette(MessageBoxPort& port, TQvDIB& dib, const std::string& name)
+TCheck ReadRiffPalette(TQvDIB& dib, const std::string& name)
 {
     PaletteFile file{};
     std::size_t got = 0;
@@ -76,13 +75,11 @@ int ReadRiffPalette(MessageBoxPort& port, TQvDIB& dib, const std::string& name)
         TFileStream in(name, TFileMode::fmOpenRead);
         got = in.Read(file.data(), file.size());
     }
-    if (const char* refusal = Refusal(file, got)) {
-        port.ShowError(refusal);
-        return -1;
-    }
+    if (const char* refusal = RefusalText(file, got))
+        return RefusedCheck(-1, refusal);
     for (int i = 0; i < kEntries; ++i) {
         const std::uint8_t* entry = file.data() + kFirstEntry + 4 * std::size_t(i);
         dib.SetColors(i, RGB(entry[0], entry[1], entry[2]));
     }
-    return 0;
+    return {};
 }

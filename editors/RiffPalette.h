@@ -3,13 +3,14 @@
 // reads the first 16 entries of any such file that has at least 16.
 #pragma once
 
+#include "editors/FileCheck.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 class TQvDIB;
-class MessageBoxPort;
 
 inline constexpr std::size_t kRiffPaletteFileSize = 88;
 
@@ -24,7 +25,7 @@ TRiffPaletteBytes RiffPaletteBytes(const TQvDIB& dib);
 // the platform's file error.
 int WriteRiffPalette(const std::string& name, const TQvDIB& dib);
 
-// Sets Colors[0..15] of dib from the file name. 0 on success; -1 after a
-// refusal shown in an error box through the port, with dib unchanged. A file
-// that cannot be opened raises the platform's file error.
-int ReadRiffPalette(MessageBoxPort& port, TQvDIB& dib, const std::string& name);
+// Sets Colors[0..15] of dib from the file name. Refused with code -1 and the
+// text of the first test the file fails, with dib unchanged. A file that
+// cannot be opened raises the platform's file error.
+TCheck ReadRiffPalette(TQvDIB& dib, const std::string& name);

@@ -26,24 +26,20 @@ bool MayNotWrite(const std::string& name, const struct stat& info)
 
 } // namespace
 
-int CheckSaveTarget(MessageBoxPort& port, const std::string& name, bool askOverwrite)
+TCheck CheckSaveTarget(const std::string& name, bool askOverwrite, const TAsk& ask)
 {
     if (!Exists(name))
-        return 0;
-    if (askOverwrite && !port.ShowWarning(kOverwriteQuestion))
-        return kSaveTargetDeclined;
+        return {};
+    if (askOverwrite && !ask(kOverwriteQuestion))
+        return DeclinedCheck(kSaveTargetDeclined, kOverwriteQuestion);
     struct stat info {};
-    if (::stat(name.c_str(), &info) != 0) {
-        port.ShowError("\r\nFailed to retrieve file information.");
-        return kSaveTargetUnreadable;
-    }
+    if (::stat(name.c_str(), &info) != 0)
+        return RefusedCheck(kSaveTargetUnreadable, "\r\nFailed to retrieve file information.");
     if (!MayNotWrite(name, info))
-        return 0;
-    if (!port.ShowWarning(kReadOnlyQuestion))
-        return kSaveTargetReadOnlyKept;
-    if (::chmod(name.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0) {
-        port.ShowError("\r\nFailed to change file attributes.");
-        return kSaveTargetPermissionFailed;
-    }
-    return 0;
+        return {};
+    if (!ask(kReadOnlyQuestion))
+        return DeclinedCheck(kSaveTargetReadOnlyKept, kReadOnlyQuestion);
+    if (::chmod(name.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0)
+        return RefusedCheck(kSaveTargetPermissionFailed, "\r\nFailed to change file attributes.");
+    return {};
 }

@@ -3,7 +3,7 @@
 // offers to make a file writable that the user may not write.
 #pragma once
 
-#include "editors/MessageBoxPort.h"
+#include "editors/FileCheck.h"
 
 #include <string>
 
@@ -16,8 +16,9 @@ inline constexpr const char* kOverwriteQuestion = "File already exists.\r\nOverw
 inline constexpr const char* kReadOnlyQuestion =
     "The file is read-only.\r\nAdd write permission for its owner and save it?";
 
-// 0: go on (no such file, or a file that may be written). A negative code: the
-// refusal has been shown through the port. The file is never written here;
-// only OK at the read-only question changes it, by adding the owner's write
+// Passed: go on (no such file, or a file that may be written). Refused with
+// one of the codes above: a failure's text, or the question the user declined
+// (ask answers the questions, in order). The file is never written here; only
+// OK at the read-only question changes it, by adding the owner's write
 // permission and nothing else.
-int CheckSaveTarget(MessageBoxPort& port, const std::string& name, bool askOverwrite);
+TCheck CheckSaveTarget(const std::string& name, bool askOverwrite, const TAsk& ask);

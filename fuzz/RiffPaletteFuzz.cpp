@@ -1,9 +1,8 @@
 // Untrusted palette files through the RIFF palette reader. A file is either
-// taken, and then the first 16 colours are the file's entries and nothing was
-// shown, or refused with exactly one error box and the colours left as they
-// were. Anything else escaping is a finding.
+// taken, and then the first 16 colours are the file's entries, or refused
+// with code -1, one of the refusal texts, and the colours left as they were.
+// Anything else escaping is a finding.
 #include "editors/RiffPalette.h"
-#include "editors/MessageBoxPort.h"
 #include "qvdib/QvDIB.h"
 
 #include <cstdint>
@@ -20,14 +19,11 @@ void Require(bool condition)
         std::abort();
 }
 
-// Counts the error boxes; the reader uses nothing else of the window.
-class CountingPort : public MessageBoxPort {
-public:
-    bool ShowWarning(const std::string&) override { std::abort(); }
-    void ShowError(const std::string&) override { ++errors; }
-
-    int errors = 0;
-};
+bool IsRefusalText(const std::string& text)
+{
+    return text == "\r\nInvalid file size." || text == "\r\nNot a RIFF standard PAL file" ||
+           text == "\r\nPalette has <16 colors";
+}
 
 // One in-memory file for every input, named through /proc so that the reader
 // opens it by name as it opens the user's file.
@@ -61,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dib.SetBitCount(4);
     for (int i = 0; i < 16; ++i)
         dib.SetColors(i, RGB(std::uint8_t(i), 0x5A, std::uint8_t(255 - i)));
-    CountingPort port;
-    if (ReadRiffPalette(port, dib, name) != 0) {
-        Require(port.errors == 1);
+    const TCheck check = ReadRiffPalette(dib, name);
+    if (!check.Passed()) {
+        Require(check.Code == -1 && !check.Declined && IsRefusalText(check.Text));
         for (int i = 0; i < 16; ++i)
             Require(dib.GetColors(i) == RGB(std::uint8_t(i), 0x5A, std::uint8_t(255 - i)));
         return 0;
     }
-    Require(port.errors == 0 && size >= kRiffPaletteFileSize);
+    Require(check.Text.empty() && size >= kRiffPaletteFileSize);
     for (int i = 0; i < 16; ++i) {
         const std::uint8_t* entry = data + 24 + 4 * i;
         Require(dib.GetColors(i) == RGB(entry[0], entry[1], entry[2]));

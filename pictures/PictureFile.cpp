@@ -4,11 +4,10 @@
 #include "pictures/AdoptPicture.h"
 #include "pictures/PngFile.h"
 #include "platform/Stream.h"
+#include "platform/TextCase.h"
 #include "qvdib/QvDIB.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 
 namespace {
@@ -52,12 +51,12 @@ TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t 
 
 std::optional<TPictureFormat> FormatForName(const std::string& path)
 {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    if (extension == ".bmp" || extension == ".dib")
+    // A name whose only dot starts it (".png") has no extension here.
+    if (!std::filesystem::path(path).has_extension())
+        return std::nullopt;
+    if (HasExtension(path, ".bmp") || HasExtension(path, ".dib"))
         return TPictureFormat::Bmp;
-    if (extension == ".png")
+    if (HasExtension(path, ".png"))
         return TPictureFormat::Png;
     return std::nullopt;
 }

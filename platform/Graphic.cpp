@@ -2,9 +2,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 void TPersistent::Assign(const TPersistent* source)
@@ -90,9 +90,7 @@ std::string Normalized(std::string extension)
 {
     if (!extension.empty() && extension.front() == '.')
         extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return extension;
+    return LowerCase(extension);
 }
 
 } // namespace

@@ -177,18 +177,11 @@ TEST(BinVerbs, RefusalsPrintTheWindowsTextAndChangeNoFile)
     EXPECT_EQ(folder.Names(), names);
 }
 
-TEST(BinVerbs, WrongCommandLinesExitTwoAndHelpExitsZero)
+// The wrong command lines are in UsageTest.
+TEST(BinVerbs, HelpExitsZeroWithAnExample)
 {
     TempFolder folder;
     MakeDemo(folder);
-    for (const char* arguments :
-         {"import UNIT.BIN --char 1 --palette 1", "export UNIT.BIN --char x1 --palette 1",
-          "export UNIT.BIN --char 1 --palette 4", "export UNIT.BIN --palette 1", "export UNIT.BIN --char 0x --palette 1",
-          "export-all UNIT.BIN", "wldface4 WLDFACE.BIN", "demo"}) {
-        const Outcome run = Vxr(folder, arguments);
-        EXPECT_EQ(run.exitCode, 2) << arguments;
-        EXPECT_NE(run.err, "") << arguments;
-    }
     for (const char* verb : {"export", "import", "export-all", "wldface4", "demo"}) {
         const Outcome help = Vxr(folder, std::string(verb) + " --help");
         EXPECT_EQ(help.exitCode, 0) << verb;

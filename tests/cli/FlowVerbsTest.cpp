@@ -1,6 +1,7 @@
 // vxr import --match-palette and the rounding report on standard error, end
 // to end, and that they do what the window does.
 #include "editors/CharacterPicture.h"
+#include "editors/FileRouting.h"
 #include "editors/UnitLayout.h"
 #include "support/DIBPixels.h"
 #include "support/PageFixture.h"

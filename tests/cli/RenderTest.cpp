@@ -97,13 +97,11 @@ TEST(VxrRender, HalftonesUseOnlyTheirColours)
         EXPECT_TRUE(std::set<int>({0, 43, 85, 128, 171, 214, 255, 192}).contains(green)) << green;
 }
 
-TEST(VxrRender, BadSizesAndInputsAreRefused)
+// Bad sizes and halftone choices are in UsageTest.
+TEST(VxrRender, MissingInputIsRefused)
 {
     TempFolder folder;
     SavePicture(folder / "in.bmp");
-    for (const char* size : {"0x4", "4", "4x", "x4", "4x4x4", "99999x2", "-3x2", "4y4"})
-        EXPECT_EQ(Vxr(folder, std::string("render in.bmp out.bmp --size ") + size).exitCode, 2) << size;
-    EXPECT_EQ(Vxr(folder, "render in.bmp out.bmp --size 4x4 --halftone grey").exitCode, 2);
     const Outcome missing = Vxr(folder, "render none.bmp out.bmp --size 4x4");
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("Cannot open file"), std::string::npos);

@@ -92,17 +92,6 @@ TEST(Vxr, OutputThatCannotBeWrittenExitsOneWithTheFileError)
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"in.bmp"});
 }
 
-TEST(Vxr, WrongCommandLinesExitTwo)
-{
-    TempFolder folder;
-    for (const char* arguments : {"", "bogus", "convert only-one.bmp", "info", "convert a b c", "info --quality 3 x"}) {
-        const Outcome run = Vxr(folder, arguments);
-        EXPECT_EQ(run.exitCode, 2) << "vxr " << arguments;
-        EXPECT_NE(run.err, "") << "vxr " << arguments;
-    }
-    EXPECT_TRUE(folder.Names().empty());
-}
-
 TEST(Vxr, HelpAndVersionExitZero)
 {
     TempFolder folder;

@@ -130,11 +130,3 @@ TEST(BinLayout, StoringAPaletteWritesItAndEveryCopyAndNothingElse)
         EXPECT_EQ(ChangedPalettes(buffer), c.written) << layout.KindName << " " << c.character << "/" << c.slot;
     }
 }
-
-TEST(BinLayout, KindFollowsTheExactFileSize)
-{
-    EXPECT_EQ(LayoutForFileSize(65536), &kUnitLayout);
-    EXPECT_EQ(LayoutForFileSize(131072), &kWldfLayout);
-    for (std::int64_t size : {0, 65535, 65537, 131071, 131073})
-        EXPECT_EQ(LayoutForFileSize(size), nullptr) << size;
-}

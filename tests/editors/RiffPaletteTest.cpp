@@ -3,7 +3,6 @@
 #include "support/CaseNames.h"
 #include "support/ExpectThrow.h"
 #include "support/FileSizeLimit.h"
-#include "support/ScriptedWindowPort.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -73,22 +72,21 @@ TEST(RiffPalette, RoundTripGivesTheSameSixteenColours)
     MakePalettePicture(source);
     ASSERT_EQ(WriteRiffPalette(folder / "a.pal", source), 0);
 
-    ScriptedBoxes port;
     TQvDIB target;
     target.SetBitCount(4);
-    ASSERT_EQ(ReadRiffPalette(port, target, folder / "a.pal"), 0);
+    const TCheck check = ReadRiffPalette(target, folder / "a.pal");
+    ASSERT_EQ(check.Code, 0);
     EXPECT_EQ(Colours(target), Colours(source));
-    EXPECT_TRUE(port.events.empty());
+    EXPECT_EQ(check.Text, "");
 }
 
 TEST(RiffPalette, StandardFileOf256EntriesGivesItsFirstSixteen)
 {
     TempFolder folder;
     WriteWholeFile(folder / "full.pal", PaletteFile(256, 1048));
-    ScriptedBoxes port;
     TQvDIB dib;
     dib.SetBitCount(4);
-    ASSERT_EQ(ReadRiffPalette(port, dib, folder / "full.pal"), 0);
+    ASSERT_EQ(ReadRiffPalette(dib, folder / "full.pal").Code, 0);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(dib.GetColors(i), RGB(std::uint8_t(i), std::uint8_t(2 * i), std::uint8_t(3 * i)));
 }
@@ -100,9 +98,8 @@ TEST(RiffPalette, LengthFieldsAreNotLookedAt)
     file[4] = 0xFF;
     file[16] = 0xFF;
     WriteWholeFile(folder / "a.pal", file);
-    ScriptedBoxes port;
     TQvDIB dib;
-    EXPECT_EQ(ReadRiffPalette(port, dib, folder / "a.pal"), 0);
+    EXPECT_EQ(ReadRiffPalette(dib, folder / "a.pal").Code, 0);
 }
 
 namespace {
@@ -123,18 +120,19 @@ class RiffRefusal : public ::testing::TestWithParam<Refused> {};
 
 } // namespace
 
-TEST_P(RiffRefusal, ShowsOneErrorBoxAndLeavesTheColours)
+TEST_P(RiffRefusal, GivesTheErrorBoxTextAndLeavesTheColours)
 {
     TempFolder folder;
     WriteWholeFile(folder / "bad.pal", GetParam().file);
-    ScriptedBoxes port;
     TQvDIB dib;
     MakePalettePicture(dib);
     const auto before = Colours(dib);
     dib.SetModified(false);
 
-    EXPECT_EQ(ReadRiffPalette(port, dib, folder / "bad.pal"), -1);
-    EXPECT_EQ(port.events, std::vector<std::string>{std::string("error:") + GetParam().box});
+    const TCheck check = ReadRiffPalette(dib, folder / "bad.pal");
+    EXPECT_EQ(check.Code, -1);
+    EXPECT_EQ(check.Text, GetParam().box);
+    EXPECT_FALSE(check.Declined) << "an error, for the window's error box";
     EXPECT_EQ(Colours(dib), before);
     EXPECT_FALSE(dib.Modified());
 }
@@ -154,13 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RiffPalette, FilesThatCannotBeOpenedOrCreatedRaiseTheFileErrors)
 {
-    ScriptedBoxes port;
     TQvDIB dib;
-    EXPECT_THROW_MESSAGE(ReadRiffPalette(port, dib, "/nonexistent/a.pal"), EFOpenError,
+    EXPECT_THROW_MESSAGE((void)ReadRiffPalette(dib, "/nonexistent/a.pal"), EFOpenError,
                          "Cannot open file \"/nonexistent/a.pal\". No such file or directory");
     EXPECT_THROW_MESSAGE(WriteRiffPalette("/nonexistent/a.pal", dib), EFCreateError,
                          "Cannot create file \"/nonexistent/a.pal\". No such file or directory");
-    EXPECT_TRUE(port.events.empty());
 }
 
 TEST(RiffPalette, WriteThatCannotBeCompletedGivesMinusOneAndKeepsTheOldFile)

@@ -1,6 +1,7 @@
 // The save guard: which files it lets a command write, what it asks, and the
 // only change it ever makes (the owner's write permission).
 #include "editors/SaveGuard.h"
+#include "editors/RefusalBoxes.h"
 #include "support/CaseNames.h"
 #include "support/ScriptedWindowPort.h"
 #include "support/TempFolder.h"
@@ -58,7 +59,9 @@ TEST_P(SaveGuard, AsksAndAnswersAsTheTableSays)
     ScriptedBoxes port;
     port.answers = c.answers;
 
-    EXPECT_EQ(CheckSaveTarget(port, path, c.askOverwrite), c.result);
+    const TCheck check = CheckSaveTarget(path, c.askOverwrite, AskInBoxes(port));
+    ShowRefusal(port, check); // as the window does
+    EXPECT_EQ(check.Code, c.result);
     EXPECT_EQ(port.events, c.boxes);
     EXPECT_TRUE(port.answers.empty()) << "a scripted answer was not asked for";
     if (c.modeAfter != 0) {

@@ -1,0 +1,43 @@
+#include "editors/ImportSequence.h"
+
+#include "editors/BitmapImport.h"
+#include "editors/CharacterPicture.h"
+#include "editors/ColourRounding.h"
+#include "editors/RiffPalette.h"
+#include "qvdib/QvDIB.h"
+
+TCheck CheckBitmapFit(TBitmapFit fit, TQvDIB& bitmap, const TQvDIB& shown)
+{
+    return fit == TBitmapFit::Matched ? MatchBitmap(bitmap, shown) : CheckBitmap(bitmap, shown);
+}
+
+TImportDone ImportBitmapInto(const TImportTarget& target, TBitmapFit fit, const TReadBitmap& read)
+{
+    TQvDIB shown(false);
+    MakePagePicture(shown, target.Layout);
+    DecodeCharacter(target.Layout, target.Bytes, target.Character, target.Slot, shown);
+    TQvDIB bitmap(false);
+    TImportDone done{read(bitmap, shown), {}};
+    if (!done.Check.Passed())
+        return done;
+    if (fit == TBitmapFit::Matched) {
+        StoreCharacterPixels(target.Layout, target.Bytes, target.Character, bitmap);
+        return done;
+    }
+    done.RoundingReport = RoundingReport(MeasureRounding(bitmap));
+    StoreCharacterPicture(target.Layout, target.Bytes, target.Character, target.Slot, bitmap);
+    return done;
+}
+
+TImportDone ImportPaletteInto(const TImportTarget& target, const std::string& path)
+{
+    TQvDIB palette(false);
+    palette.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
+    palette.SetPaletteSize(16);
+    TImportDone done{ReadRiffPalette(palette, path), {}};
+    if (!done.Check.Passed())
+        return done;
+    done.RoundingReport = RoundingReport(MeasureRounding(palette));
+    target.Layout.StorePalette(palette, target.Bytes, target.Character, target.Slot);
+    return done;
+}
