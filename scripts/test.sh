@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and tests three presets:
+# Installs what is missing, then builds and tests two presets:
 #   default  the whole tree as Release with g++, warnings as errors, and its tests
-#   asan     the whole tree under AddressSanitizer and UndefinedBehaviorSanitizer, and its tests
-#   fuzz     the libFuzzer targets (clang): each replays its seed corpus, then fuzzes briefly
+#   asan     the whole tree with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
+#            warnings as errors, and its tests; with the libFuzzer targets, each of which
+#            replays its seed corpus and then fuzzes for 10 seconds
 # Prints how long each phase took. The long fuzzing campaign is scripts/fuzz.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,10 +23,13 @@ phase() {
 }
 
 phase setup scripts/setup.sh
-for preset in default asan fuzz; do
+for preset in default asan; do
   phase "$preset: build" bash -c "cmake --preset $preset >/dev/null && cmake --build --preset $preset"
-  phase "$preset: test" ctest --preset "$preset" -j2
+  phase "$preset: test" ctest --preset "$preset" -j2 --label-exclude fuzz
 done
+# Each short fuzz run lasts its 10 seconds however many run at once, so four
+# share the two cores; the corpus replays come first.
+phase "fuzz: replay and run" ctest --preset asan -j4 --label-regex fuzz
 
 echo
 echo "=== phases"
