@@ -30,7 +30,9 @@ void NoteRounding(Reports& reports, const std::string& path, const TQvDIB& colou
 // tests a bitmap it imports, or matched to the palette.
 int LoadImportedBitmap(ShellBoxes& boxes, const std::string& path, TQvDIB& bitmap, const TQvDIB& shown, bool match)
 {
-    const TPictureRead read = ReadPictureFile(path, bitmap, kDefaultMaxPixels);
+    // A picture of another size than the character's is refused from its header.
+    const TDeclaredSize size{shown.GetWidth(), shown.GetHeight()};
+    const TPictureRead read = ReadPictureFile(path, bitmap, kDefaultMaxPixels, size);
     if (read.NonOpaquePixels > 0)
         std::cerr << FileWarning(path, NonOpaqueWarning(read.NonOpaquePixels)) << "\n";
     return match ? MatchBitmap(boxes, bitmap, shown) : CheckBitmap(boxes, bitmap, shown);
