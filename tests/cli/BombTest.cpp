@@ -22,6 +22,20 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr long kMemoryLimitKilobytes = 64 * 1024;
 constexpr double kTimeLimitSeconds = 1.0;
 
+// AddressSanitizer keeps a shadow of every allocation, which it writes, and
+// starts at some 70 MB: a vxr built with it is judged by its answers alone.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMeasured = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMeasured = false;
+#else
+constexpr bool kMeasured = true;
+#endif
+#else
+constexpr bool kMeasured = true;
+#endif
+
 struct Measured {
     int exitCode = -1;
     std::string err;
@@ -169,8 +183,10 @@ TEST_P(Bomb, IsRefusedWithinMegabytesAndMilliseconds)
     const Measured run = MeasuredVxr(folder, c.arguments);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, c.err);
-    EXPECT_LT(run.peakKilobytes, kMemoryLimitKilobytes);
-    EXPECT_LT(run.seconds, kTimeLimitSeconds);
+    if (kMeasured) {
+        EXPECT_LT(run.peakKilobytes, kMemoryLimitKilobytes);
+        EXPECT_LT(run.seconds, kTimeLimitSeconds);
+    }
     EXPECT_FALSE(std::filesystem::exists(folder / "out.bmp") || std::filesystem::exists(folder / "out.png"));
     EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), bin);
 }
