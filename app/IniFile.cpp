@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 struct IniFile::Contents {
     CSimpleIniA ini;
@@ -53,6 +54,39 @@ std::optional<std::string> ReadSettingsText(const std::string& path, std::string
     }
 }
 
+bool IsIniLine(std::string_view line)
+{
+    for (const char c : line)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F)
+            return false;
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return true;
+    const char lead = line[first];
+    if (lead == ';' || lead == '#')
+        return true;
+    if (lead == '[')
+        return line.find(']', first) != std::string_view::npos;
+    const std::size_t equals = line.find('=');
+    return equals != std::string_view::npos && equals > first;
+}
+
+// Text in the INI grammar: blank lines, comments, [sections] and key=value
+// lines, without control characters. Values may hold any other bytes, since
+// paths are kept as the system gave them.
+bool IsIniText(std::string_view text)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        if (!IsIniLine(text.substr(0, end)))
+            return false;
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return true;
+}
+
 } // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)), contents_(std::make_unique<Contents>())
@@ -64,7 +98,10 @@ IniFile::IniFile(std::string path) : path_(std::move(path)), contents_(std::make
     // A file that exists but cannot be read is not rewritten from nothing:
     // that would lose whatever it holds. Its error is raised at UpdateFile.
     const std::optional<std::string> text = ReadSettingsText(path_, loadError_);
-    if (text && ini.LoadData(*text) < 0)
+    if (text && !IsIniText(*text))
+        loadError_ = "It is not a settings file (not INI text): it is left as it is, and the settings it would "
+                     "hold started from their defaults";
+    else if (text && ini.LoadData(*text) < 0)
         loadError_ = std::strerror(ENOMEM);
 }
 
@@ -111,7 +148,7 @@ void IniFile::UpdateFile() const
         throw EFOpenError("Cannot open file \"" + path_ + "\". " + loadError_);
     std::string text;
     contents_->ini.Save(text);
-    AtomicFile out(path_);
+    AtomicFile out(path_, {ReadOnlyTarget::Refuse, TemporaryFile::Anonymous, Initiative::Program});
     out.WriteBuffer(text.data(), text.size());
     out.Commit();
 }

@@ -8,8 +8,9 @@
 
 class IniFile {
 public:
-    // Reads the file when it exists; a missing or unreadable file reads as empty
-    // (an unreadable one then refuses to be rewritten).
+    // Reads the file when it exists; a missing or unreadable file, or one that
+    // is not INI text, reads as empty (an unreadable one or one not INI text
+    // then refuses to be rewritten, so that nothing it holds is lost).
     explicit IniFile(std::string path);
     ~IniFile();
     IniFile(const IniFile&) = delete;
@@ -22,8 +23,9 @@ public:
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void EraseSection(const std::string& section);
 
-    // Writes the whole file atomically; raises the platform's file error when
-    // it cannot be written, leaving the previous file as it was.
+    // Writes the whole file atomically, as a file of the program's own accord:
+    // only a file its user owns (AtomicFile.h). Raises the platform's file
+    // error when it cannot or may not be written, leaving the file as it was.
     void UpdateFile() const;
 
 private:

@@ -154,6 +154,9 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& options)
         ->check(CLI::IsMember({"none", "colour", "color", "bw"}, CLI::ignore_case))
         ->type_name("MODE");
     command->add_flag("--mirror", options.mirror, "Mirror the picture left to right");
+    command->add_option("--max-pixels", options.maxPixels, "Refuse pictures of more pixels, IN or OUT (default 268435456)")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
     return command;
 }
 

@@ -29,7 +29,9 @@ void Note(Reports& reports, const std::string& path, const TImportDone& done)
 TImportDone ImportBitmap(const TImportTarget& target, const std::string& path, TBitmapFit fit)
 {
     return ImportBitmapInto(target, fit, [&](TQvDIB& bitmap, const TQvDIB& shown) {
-        const TPictureRead read = ReadPictureFile(path, bitmap, kDefaultMaxPixels);
+        // A picture of another size than the character's is refused from its header.
+        const TDeclaredSize size{shown.GetWidth(), shown.GetHeight()};
+        const TPictureRead read = ReadPictureFile(path, bitmap, kDefaultMaxPixels, size);
         if (read.NonOpaquePixels > 0)
             std::cerr << FileWarning(path, NonOpaqueWarning(read.NonOpaquePixels)) << "\n";
         return CheckBitmapFit(fit, bitmap, shown);

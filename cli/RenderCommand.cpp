@@ -15,6 +15,15 @@ namespace {
 // HalfToneMode of each --halftone choice.
 const std::map<std::string, std::uint8_t> kHalfTones = {{"none", 0}, {"colour", 1}, {"color", 1}, {"bw", 2}};
 
+// A picture of the output's size: within the pixel limit and within what one
+// 24-bit picture can hold.
+void RequireRenderSize(const RenderSize& size, std::int64_t maxPixels)
+{
+    RequireWithinPixelLimit(size.width, size.height, maxPixels);
+    if (const std::string reason = SizeReason(size.width, size.height, 24); !reason.empty())
+        throw EPixelLimit(reason);
+}
+
 } // namespace
 
 std::optional<RenderSize> ParseRenderSize(const std::string& text)
@@ -39,14 +48,17 @@ const char* const kRenderFooter =
     "  --halftone bw      the same in black and white\n"
     "  --mirror           mirrors the picture left to right\n"
     "IN may be a PNG file (told by its first bytes); OUT is a PNG when its name ends in\n"
-    ".png. OUT is replaced only once it is completely written.\n"
+    ".png. OUT is replaced only once it is completely written. IN or OUT of more than\n"
+    "--max-pixels pixels (default 268435456, 16384 x 16384) is refused first.\n"
     "Example: vxr render UNIT-1A-0.bmp preview.bmp --size 96x96";
 
 void RunRender(const RenderOptions& options)
 {
     const RenderSize size = *ParseRenderSize(options.size);
+    // OUT, and the halftone drawn at its size, are bounded like IN.
+    ForFile(options.output, [&] { RequireRenderSize(size, options.maxPixels); });
     TQvDIB picture(false);
-    ForFile(options.input, [&] { ReadPictureFile(options.input, picture, kDefaultMaxPixels); });
+    ForFile(options.input, [&] { ReadPictureFile(options.input, picture, options.maxPixels); });
     picture.HalfToneMode = kHalfTones.at(LowerCase(options.halftone)); // choices in any case
 
     // The surface is a 24-bit image of the new size; the canvas draws straight into it.

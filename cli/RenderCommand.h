@@ -3,6 +3,9 @@
 // BMP (or an RGB PNG).
 #pragma once
 
+#include "pictures/PixelLimit.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -24,6 +27,7 @@ struct RenderOptions {
     std::string size;               // WxH
     std::string halftone = "none";  // none, colour or bw
     bool mirror = false;
+    std::int64_t maxPixels = kDefaultMaxPixels; // bounds IN and OUT alike
 };
 
 // What "vxr help render" says below the options.

@@ -11,8 +11,9 @@
 std::vector<std::string> SplitLines(const std::string& text);
 
 // Reads folder + fileName anew: count items "NN name", or "NN" alone for a
-// character the file names not, or when there is no such file. A file that
-// exists but cannot be read raises the platform's file error.
+// character the file names not, or when there is no such file. A name is cut
+// at 256 characters, and the file is read no further than its count-th line.
+// A file that exists but cannot be read raises the platform's file error.
 std::vector<std::string> CharacterListItems(const std::string& folder, const std::string& fileName, int count);
 
 // The character's number as the list and the export names show it: upper-case

@@ -8,6 +8,8 @@
 #include "qvdib/QvDIB.h"
 
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 
 namespace {
@@ -21,32 +23,73 @@ bool StartsAsPng(TStream& stream)
     return HasPngSignature(std::span(head.data(), got));
 }
 
-TPictureRead ReadPng(TStream& stream, TQvDIB& dib, std::int64_t maxPixels)
+std::int64_t LittleEndian(const std::uint8_t* bytes, int count)
+{
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// Width and height as a BMP header declares them (a top-down picture's height
+// as a count of rows); nothing for a file that is no BMP or whose header is too
+// short or damaged to tell, which the reader then refuses with its own reason.
+std::optional<TDeclaredSize> DeclaredBmpSize(TStream& stream)
+{
+    constexpr int kFileHeader = 14;
+    std::array<std::uint8_t, kFileHeader + 12> head{};
+    const std::int64_t start = stream.Position();
+    const std::size_t got = stream.Read(head.data(), head.size());
+    stream.SetPosition(start);
+    if (got < head.size() || head[0] != 'B' || head[1] != 'M')
+        return std::nullopt;
+    const std::int64_t headerSize = LittleEndian(&head[kFileHeader], 4);
+    const bool core = headerSize == 12;
+    const std::int64_t width = core ? LittleEndian(&head[18], 2) : std::int32_t(LittleEndian(&head[18], 4));
+    std::int64_t height = core ? LittleEndian(&head[20], 2) : std::int32_t(LittleEndian(&head[22], 4));
+    height = height < 0 ? -height : height;
+    if (width <= 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
+        return std::nullopt;
+    return TDeclaredSize{int(width), int(height)};
+}
+
+void RequireSize(const TDeclaredSize& size, std::int64_t maxPixels, const std::optional<TDeclaredSize>& expected)
+{
+    RequireWithinPixelLimit(size.Width, size.Height, maxPixels);
+    if (expected && (size.Width != expected->Width || size.Height != expected->Height))
+        throw EPictureSize("Bitmap has wrong resolution."); // the window's words for it
+}
+
+TPictureRead ReadPng(TStream& stream, TQvDIB& dib, std::int64_t maxPixels, const std::optional<TDeclaredSize>& expected)
 {
     const std::int64_t start = stream.Position();
     const TPngHeader header = ReadPngHeader(stream);
-    RequireWithinPixelLimit(header.Width, header.Height, maxPixels);
+    // Both sides are below 2^31 (the header's rule, which libspng checks).
+    RequireSize(TDeclaredSize{int(header.Width), int(header.Height)}, maxPixels, expected);
     stream.SetPosition(start);
     return {TPictureFormat::Png, LoadPngFromStream(stream, dib).NonOpaquePixels};
 }
 
 } // namespace
 
-TPictureRead ReadPicture(TStream& stream, TQvDIB& dib, std::int64_t maxPixels)
+TPictureRead ReadPicture(TStream& stream, TQvDIB& dib, std::int64_t maxPixels, std::optional<TDeclaredSize> expected)
 {
     if (StartsAsPng(stream))
-        return ReadPng(stream, dib, maxPixels);
+        return ReadPng(stream, dib, maxPixels, expected);
+    if (const std::optional<TDeclaredSize> declared = DeclaredBmpSize(stream))
+        RequireSize(*declared, maxPixels, expected);
     TQvDIB loaded(dib.GetUseFMO());
     loaded.LoadFromStream(stream);
-    RequireWithinPixelLimit(loaded.GetWidth(), DIBRows(loaded.Storage().DIBInfos.Header), maxPixels);
+    RequireSize(TDeclaredSize{loaded.GetWidth(), int(DIBRows(loaded.Storage().DIBInfos.Header))}, maxPixels, expected);
     AdoptPicture(dib, loaded);
     return {};
 }
 
-TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t maxPixels)
+TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t maxPixels,
+                             std::optional<TDeclaredSize> expected)
 {
     TFileStream stream(path, TFileMode::fmOpenRead);
-    return ReadPicture(stream, dib, maxPixels);
+    return ReadPicture(stream, dib, maxPixels, expected);
 }
 
 std::optional<TPictureFormat> FormatForName(const std::string& path)

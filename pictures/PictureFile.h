@@ -3,6 +3,8 @@
 // its first bytes, a file written by the extension of its name.
 #pragma once
 
+#include "platform/Exceptions.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,14 +20,26 @@ struct TPictureRead {
     std::int64_t NonOpaquePixels = 0; // PNG pixels whose alpha was put onto black
 };
 
+// The size a caller takes a picture in, such as a character's.
+struct TDeclaredSize {
+    int Width = 0;
+    int Height = 0;
+};
+
+// A picture whose header declares another size than the one asked for:
+// "Bitmap has wrong resolution.", as the window says it.
+VXR_DECLARE_EXCEPTION(EPictureSize, Exception);
+
 // Replaces dib by the picture read from the stream's position; the stream
-// must be able to seek back over the first bytes. A picture of more than
-// maxPixels raises EPixelLimit: a PNG before its pixels are decoded, a BMP
-// (whose pixels the file holds, perhaps compressed) before anything converts
-// it. dib is as it was after any failure.
-TPictureRead ReadPicture(TStream& stream, TQvDIB& dib, std::int64_t maxPixels);
+// must be able to seek back over the first bytes. The size the header declares
+// is judged before anything is decoded: a picture of more than maxPixels
+// raises EPixelLimit, one of another size than expected (when given)
+// EPictureSize. dib is as it was after any failure.
+TPictureRead ReadPicture(TStream& stream, TQvDIB& dib, std::int64_t maxPixels,
+                         std::optional<TDeclaredSize> expected = std::nullopt);
 // The same from the file path; EFOpenError when it cannot be opened.
-TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t maxPixels);
+TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t maxPixels,
+                             std::optional<TDeclaredSize> expected = std::nullopt);
 
 // The format a file name asks for: ".bmp" and ".dib" BMP, ".png" PNG, in any
 // case; nothing for any other name.

@@ -8,6 +8,7 @@
 #include <spng.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -219,6 +220,22 @@ std::vector<std::uint8_t> NewBuffer(std::size_t size)
     }
 }
 
+struct FreeBlock {
+    void operator()(std::uint8_t* block) const { std::free(block); }
+};
+using Block = std::unique_ptr<std::uint8_t[], FreeBlock>;
+
+// Zeroed memory whose pages are taken only as they are written: a large block
+// comes as fresh anonymous pages, which are zero already, so nothing fills it
+// ahead of the decoder. A stream that ends early has then cost its own rows.
+Block NewSparseBuffer(std::size_t size)
+{
+    Block block(static_cast<std::uint8_t*>(std::calloc(std::max<std::size_t>(size, 1), 1)));
+    if (!block)
+        throw EOutOfMemory(std::string(kOutOfMemoryMessage));
+    return block;
+}
+
 // A blank DIB of the reader's depth and palette, bottom-up as BMP files are.
 void Shape(TQvDIB& dib, const PngRowReader& rows, const spng_ihdr& ihdr)
 {
@@ -244,12 +261,12 @@ void DecodeRows(spng_ctx* ctx, const StreamReader& reader, const spng_ihdr& ihdr
                 PngRowReader& rows, TQvDIB& dib)
 {
     const bool interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
-    std::vector<std::uint8_t> stored = NewBuffer(interlaced ? rowBytes * ihdr.height : rowBytes);
+    const Block stored = NewSparseBuffer(interlaced ? rowBytes * ihdr.height : rowBytes);
     reader.Check(kLoad, spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE));
     spng_row_info info{};
     int error = 0;
     while ((error = spng_get_row_info(ctx, &info)) == 0) {
-        std::uint8_t* row = stored.data() + (interlaced ? info.row_num * rowBytes : 0);
+        std::uint8_t* row = stored.get() + (interlaced ? info.row_num * rowBytes : 0);
         error = spng_decode_row(ctx, row, rowBytes);
         if (error != 0 && error != SPNG_EOI)
             break;
@@ -262,7 +279,7 @@ void DecodeRows(spng_ctx* ctx, const StreamReader& reader, const spng_ihdr& ihdr
     // there, or whose last checksum is wrong, is refused like any other.
     reader.Check(kLoad, spng_decode_chunks(ctx));
     for (std::uint32_t y = 0; interlaced && y < ihdr.height; ++y)
-        rows.Convert(stored.data() + y * rowBytes, dib.GetScanLine(int(y)));
+        rows.Convert(stored.get() + y * rowBytes, dib.GetScanLine(int(y)));
 }
 
 // The palette written: the picture's entries, as many as the depth can index,

@@ -4,11 +4,17 @@
 #include "platform/SignalCleanup.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <random>
+#include <set>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -17,6 +23,9 @@ namespace {
 
 constexpr int kMaxLinks = 40; // as many as the kernel follows in one path
 constexpr int kNameAttempts = 100;
+constexpr std::size_t kKeptNameBytes = 64;
+constexpr std::string_view kTemporaryMark = ".vxr-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
 
 std::string FolderOf(const std::string& path)
 {
@@ -37,6 +46,17 @@ std::string NameOf(const std::string& path)
     throw EFCreateError(FileErrorMessage("create", name, error));
 }
 
+// The target of one link, relative to the link's folder.
+std::string LinkTarget(const std::string& name, const std::string& link)
+{
+    std::string text(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
+    if (length < 0 || length >= PATH_MAX)
+        RefuseTarget(name, length < 0 ? errno : ENAMETOOLONG);
+    text.resize(std::size_t(length));
+    return !text.empty() && text.front() == '/' ? text : FolderOf(link) + "/" + text;
+}
+
 // The missing file that a chain of links ends in; the name itself when it is
 // no link.
 std::string FollowDanglingLinks(const std::string& name)
@@ -46,12 +66,41 @@ std::string FollowDanglingLinks(const std::string& name)
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return path;
-        std::string link(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
-        if (length < 0 || length >= PATH_MAX)
-            RefuseTarget(name, length < 0 ? errno : ENAMETOOLONG);
-        link.resize(std::size_t(length));
-        path = !link.empty() && link.front() == '/' ? link : FolderOf(path) + "/" + link;
+        path = LinkTarget(name, path);
+    }
+    RefuseTarget(name, ELOOP);
+}
+
+[[noreturn]] void RefuseForeign(const std::string& name, const std::string& why)
+{
+    throw EFCreateError("Cannot create file \"" + name + "\". " + why +
+                        ", and the program writes of its own accord only files its user owns; it is left as it is");
+}
+
+// A file the program writes of its own accord: nothing yet, or a regular file
+// of the user's reached through links of the user's only. Whoever may put a
+// link beside the program must not make it overwrite another user's file.
+void RequireOwnFile(const std::string& name)
+{
+    const uid_t user = ::geteuid();
+    std::string path = name;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) {
+            if (hop == 0)
+                return; // a new file, or one the save itself refuses with the reason
+            RefuseForeign(name, "It is a link to a file that does not exist");
+        }
+        const std::string owner = " (user " + std::to_string(info.st_uid) + ")";
+        if (S_ISLNK(info.st_mode) && info.st_uid != user)
+            RefuseForeign(name, "It is a link that another user made" + owner);
+        if (!S_ISLNK(info.st_mode) && info.st_uid != user)
+            RefuseForeign(name, (hop == 0 ? "It belongs to another user" : "It is a link to a file of another user") + owner);
+        if (!S_ISLNK(info.st_mode) && !S_ISREG(info.st_mode))
+            RefuseForeign(name, "It is not a regular file");
+        if (!S_ISLNK(info.st_mode))
+            return;
+        path = LinkTarget(name, path);
     }
     RefuseTarget(name, ELOOP);
 }
@@ -96,12 +145,64 @@ int WriteRefusal(const std::string& path, const struct stat& info)
     return 0;
 }
 
-// A hidden name beside the target. At most 64 bytes of the target's name are
-// kept, so that the temporary name fits wherever the target's does.
+// A hidden name beside the target: ".NAME.vxr-PID-NUMBER.tmp". At most 64
+// bytes of the target's name are kept, so that the temporary name fits
+// wherever the target's does; the process id tells a later save whether its
+// maker still runs.
 std::string TemporaryName(const std::string& folder, const std::string& target)
 {
     thread_local std::mt19937 random{std::random_device{}()};
-    return folder + "/." + NameOf(target).substr(0, 64) + "." + std::to_string(random() % 1000000000u) + ".tmp";
+    return folder + "/." + NameOf(target).substr(0, kKeptNameBytes) + std::string(kTemporaryMark) +
+           std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000000u) + std::string(kTemporaryEnd);
+}
+
+// Digits only, no leading zero, at most maxDigits of them.
+bool ParseNumber(std::string_view text, std::size_t maxDigits, long& value)
+{
+    if (text.empty() || text.size() > maxDigits || text.front() == '0')
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+struct DirectoryClose {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
+
+// True when no process of that id runs (one of another user's still counts).
+bool ProcessGone(long pid)
+{
+    return pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporary files in folder that a killed or crashed save of the
+// user's left: exactly this class's names, regular files of the user's with
+// no other link, whose process is gone. Anything else stays.
+void RemoveDeadTemporaries(const std::string& folder)
+{
+    const std::unique_ptr<DIR, DirectoryClose> listing(::opendir(folder.c_str()));
+    if (!listing)
+        return;
+    const int fd = ::dirfd(listing.get());
+    while (const dirent* entry = ::readdir(listing.get())) {
+        long pid = 0;
+        struct stat info {};
+        if (!IsTemporaryName(entry->d_name, pid) || ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1 && ProcessGone(pid))
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+}
+
+// Sweeps each folder once per process: a batch saving thousands of files into
+// one folder reads it once.
+void SweepFolderOnce(const std::string& folder)
+{
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    const std::lock_guard lock(mutex);
+    if (swept.insert(folder).second)
+        RemoveDeadTemporaries(folder);
 }
 
 // An anonymous file is linked in through /proc, so it is only made where /proc is.
@@ -133,6 +234,24 @@ int CopyContent(int from, int to)
     }
 }
 
+// The old file opened without access while the new one takes its name: the
+// rename then only drops a name, and the old file's blocks are freed when this
+// closes, after the rename rather than inside it.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path) : fd_(::open(path.c_str(), O_PATH | O_CLOEXEC)) {}
+    ~HeldFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    int fd_;
+};
+
 // A rename or link is only durable once the folder itself is flushed. A folder
 // that cannot be flushed (some file systems refuse) does not undo the save.
 void FlushFolder(const std::string& path)
@@ -146,8 +265,26 @@ void FlushFolder(const std::string& path)
 
 } // namespace
 
+bool IsTemporaryName(const std::string& name, long& pid)
+{
+    const std::string_view text(name);
+    if (text.size() < 2 || text.front() != '.' || !text.ends_with(kTemporaryEnd))
+        return false;
+    const std::size_t mark = text.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark < 2 || mark - 1 > kKeptNameBytes)
+        return false;
+    const std::string_view numbers = text.substr(mark + kTemporaryMark.size(),
+                                                 text.size() - kTemporaryEnd.size() - mark - kTemporaryMark.size());
+    const std::size_t dash = numbers.find('-');
+    long random = 0;
+    return dash != std::string_view::npos && ParseNumber(numbers.substr(0, dash), 10, pid) && pid <= INT_MAX &&
+           (numbers.substr(dash + 1) == "0" || ParseNumber(numbers.substr(dash + 1), 9, random));
+}
+
 AtomicFile::AtomicFile(const std::string& target, AtomicFileOptions options) : name_(target)
 {
+    if (options.initiative == Initiative::Program)
+        RequireOwnFile(target);
     ResolvedTarget resolved = Resolve(target);
     target_ = std::move(resolved.path);
     existed_ = resolved.exists;
@@ -162,6 +299,7 @@ AtomicFile::AtomicFile(const std::string& target, AtomicFileOptions options) : n
     if (existed_ && options.readOnly == ReadOnlyTarget::Refuse)
         if (const int refusal = WriteRefusal(target_, original_))
             RefuseTarget(name_, refusal);
+    SweepFolderOnce(FolderOf(target_));
     if (existed_ && original_.st_nlink > 1) {
         strategy_ = Strategy::UpdateInPlace;
         targetFd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -279,6 +417,7 @@ void AtomicFile::CommitReplacement()
     if (::fsync(fd_) != 0)
         Fail(errno);
     {
+        const HeldFile old(target_);
         const BlockedSignals blocked; // the file is linked in whole or not at all
         if (temporary_.empty()) {
             LinkIn();
@@ -302,6 +441,8 @@ void AtomicFile::LinkIn()
         return;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string temporary = TemporaryName(FolderOf(target_), target_);
+        // Nothing between these two calls: a kill between them is what could
+        // leave the temporary name behind.
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST)
                 continue;

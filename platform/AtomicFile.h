@@ -39,16 +39,29 @@
 // whose owner may not write it (0444, say) counts as read-only, as it does for
 // its owner.
 //
+// A file the program writes of its own accord (its settings), rather than one
+// the user named, is saved only when the user running the program owns it: a
+// regular file of theirs, a new file, or a chain of links that they made
+// ending in a regular file of theirs. Anything else (a link planted beside the
+// program that points at another user's file, say) is refused with a reason
+// and left as it is.
+//
 // The temporary file is anonymous wherever the file system allows it
 // (O_TMPFILE): it has no name until it is complete, and a crash, SIGKILL
 // included, leaves nothing behind. It is linked in under a short-lived
 // temporary name and renamed over the target with the terminating signals
 // blocked, since Linux cannot link a file over an existing name; only SIGKILL
 // or a crash between those two calls could leave that complete copy beside the
-// target. Where O_TMPFILE is refused, a named temporary file is used instead:
-// it is removed on every path out of this class, and SIGINT, SIGTERM or SIGHUP
-// remove it before they end the process (SignalCleanup.h). Temporary names are
-// short, so any name the file system takes can be saved.
+// target. The old file is held open across them, so that the rename does not
+// also free its blocks. Where O_TMPFILE is refused, a named temporary file is
+// used instead: it is removed on every path out of this class, and SIGINT,
+// SIGTERM or SIGHUP remove it before they end the process (SignalCleanup.h).
+//
+// Temporary names are ".NAME.vxr-PID-NUMBER.tmp": at most 64 bytes of the
+// target's name, the saving process's id and a random number, so any name the
+// file system takes can be saved. The first save into a folder in a process
+// removes the files of exactly that pattern that the user owns and whose
+// process is no longer running: what a kill or crash left there before.
 #pragma once
 
 #include "platform/Stream.h"
@@ -61,11 +74,20 @@ enum class ReadOnlyTarget { Refuse, Replace };
 // The temporary file of a replacement: anonymous where the file system allows
 // it, or always named (what is used where it does not; tests ask for it).
 enum class TemporaryFile { Anonymous, Named };
+// Who chose the target: the user (a save dialog, a command's OUT), whose links
+// are followed wherever they lead, or the program itself (its settings), which
+// writes only its user's own files.
+enum class Initiative { User, Program };
 
 struct AtomicFileOptions {
     ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse;
     TemporaryFile temporary = TemporaryFile::Anonymous;
+    Initiative initiative = Initiative::User;
 };
+
+// True when name is one of this class's temporary names (".NAME.vxr-PID-NUMBER.tmp");
+// pid is then the id of the process that made it.
+bool IsTemporaryName(const std::string& name, long& pid);
 
 class AtomicFile final : public TStream {
 public:

@@ -25,8 +25,9 @@ bool TryReleaseMemory(THandle fileMapping, std::uint8_t* bits, bool useFMO)
 
 } // namespace
 
-// Every block is about to be written whole (a loaded file, a conversion result,
-// a blank image), so its pages are taken in one call rather than one fault each.
+// Every block but a sparse one is about to be written whole (a loaded file, a
+// conversion result), so its pages are taken in one call rather than one fault
+// each.
 void GetMemory(std::int64_t size, THandle& fileMapping, std::uint8_t*& bits, bool useFMO, TMemoryContent content)
 {
     const bool possible = size >= 0 && size <= kMaxBitsSize;
@@ -39,11 +40,12 @@ void GetMemory(std::int64_t size, THandle& fileMapping, std::uint8_t*& bits, boo
         bits = static_cast<std::uint8_t*>(block);
         fileMapping = 0;
         PreferLargePages(bits, std::size_t(size));
-        PrefaultForWriting(bits, std::size_t(size));
+        if (content != TMemoryContent::Sparse)
+            PrefaultForWriting(bits, std::size_t(size));
         return;
     }
     void* kept = nullptr;
-    if (possible && ReuseSharedMemory(std::size_t(size), fileMapping, kept, content == TMemoryContent::Zeroed)) {
+    if (possible && ReuseSharedMemory(std::size_t(size), fileMapping, kept, content != TMemoryContent::Overwritten)) {
         bits = static_cast<std::uint8_t*>(kept);
         return;
     }
@@ -57,7 +59,8 @@ void GetMemory(std::int64_t size, THandle& fileMapping, std::uint8_t*& bits, boo
     }
     fileMapping = handle;
     bits = static_cast<std::uint8_t*>(view);
-    PrefaultForWriting(bits, std::size_t(size));
+    if (content != TMemoryContent::Sparse)
+        PrefaultForWriting(bits, std::size_t(size));
 }
 
 void ReleaseMemory(THandle fileMapping, std::uint8_t* bits, bool useFMO)
@@ -154,8 +157,9 @@ void TQvInternalDIB::CreateDIB(int width, int height, int paletteSize, int bitCo
     if (!size)
         throw EQvDIBInvalidDIBPara("TQvInternalDIB.CreateDIB: Invalid Parameters");
 
-    // The new memory comes zero-filled from either allocator, so it is not cleared again.
-    PixelBuffer memory(*size, UseFMO);
+    // The new memory comes zero-filled from either allocator, so it is not
+    // cleared again; its pages are taken as the picture is drawn or decoded.
+    PixelBuffer memory(*size, UseFMO, TMemoryContent::Sparse);
     FreeDIB(); // callers free first; this only keeps a misuse from leaking
     memory.MoveInto(DIBInfos);
     Width = width;

@@ -13,8 +13,11 @@ enum class TQvPixelFormat : std::uint8_t;
 
 // What a caller does with new pixel memory: most fill part of it and rely on
 // the rest being zero; a few overwrite every byte (a file read, a copy), and
-// memory reused from an earlier image need not be cleared for them.
-enum class TMemoryContent { Zeroed, Overwritten };
+// memory reused from an earlier image need not be cleared for them. Sparse
+// memory is zero too, but its pages are taken only as they are written, not
+// all at once: a blank picture that a decoder fills as data arrives costs
+// memory for the data, whatever size its header declared.
+enum class TMemoryContent { Zeroed, Overwritten, Sparse };
 
 // Allocates size bytes of zero-filled pixel memory: an anonymous shareable
 // mapping when useFMO is true, the heap otherwise. A size that no DIB can have

@@ -16,6 +16,8 @@
 
 #include <fstream>
 #include <memory>
+#include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -257,6 +259,52 @@ private slots:
         QVERIFY2(script.shown[0].startsWith(QStringLiteral("error:")), qPrintable(script.shown[0]));
         QVERIFY(script.shown[0].contains(QStringLiteral("VXRTools.ini")));
         QVERIFY(!std::filesystem::exists(folder / "QUILMOTE.ini"));
+    }
+
+    // A settings file the window may not rewrite is left byte for byte as it
+    // was, the window starts from the defaults, and one box at exit says why:
+    // a file that is not INI text (random bytes), and a link that leads to a
+    // file of another user (a stand-in for a system file; needs root).
+    void settingsFilesTheWindowMayNotRewriteAreLeftAloneWithOneWarning_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("garbage tools") << QStringLiteral("VXRTools.ini") << false << QStringLiteral("not INI text");
+        QTest::newRow("garbage window") << QStringLiteral("QUILMOTE.ini") << false << QStringLiteral("not INI text");
+        QTest::newRow("link to another user's file")
+            << QStringLiteral("VXRTools.ini") << true << QStringLiteral("a link to a file of another user");
+    }
+
+    void settingsFilesTheWindowMayNotRewriteAreLeftAloneWithOneWarning()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, link);
+        QFETCH(QString, reason);
+        if (link && ::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        TempFolder folder;
+        std::string bytes(4096, '\0');
+        std::mt19937 random(19);
+        for (char& byte : bytes)
+            byte = char(random());
+        if (link)
+            bytes = "[USER_DATA]\nWORK_ORG_DIR=/not/yours/\n";
+        const std::string held = link ? folder / "other.ini" : folder / file.toStdString();
+        WriteText(held, bytes);
+        if (link) {
+            ::chown(held.c_str(), 65534, 65534);
+            std::filesystem::create_symlink(held, folder / file.toStdString());
+        }
+        ModalScript script;
+        script.Box(QMessageBox::Ok);
+        {
+            auto window = NewWindow(folder);
+            QCOMPARE(window->pos(), QPoint(0, 0));
+        }
+        QCOMPARE(ReadText(held), bytes);
+        QCOMPARE(script.shown.size(), 1);
+        QVERIFY2(script.shown[0].contains(file) && script.shown[0].contains(reason), qPrintable(script.shown[0]));
     }
 
     void anErrorEndsItsCommandInAnErrorBoxAndTheWindowGoesOn()

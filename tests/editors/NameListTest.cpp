@@ -76,6 +76,54 @@ TEST(NameListLength, MoreLinesThanCharactersGiveExactlyTheCount)
     EXPECT_EQ(wldf.back(), "9F name159");
 }
 
+namespace {
+
+struct LongLineCase {
+    const char* name;
+    std::string character; // one character as the file holds it
+    std::string shown;     // the same in UTF-8
+};
+
+Bytes Repeated(const std::string& piece, std::size_t times)
+{
+    Bytes bytes;
+    for (std::size_t i = 0; i < times; ++i)
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+    return bytes;
+}
+
+} // namespace
+
+// Lines of a megabyte are cut while the file is read: every name keeps its
+// first 256 characters, whatever their encoding and width, and a stray byte in
+// a line past the last character does not change how the names read.
+TEST(NameListLength, LongLinesAreCutAt256CharactersWhileReading)
+{
+    const LongLineCase cases[] = {
+        {"ascii", "a", "a"},
+        {"utf8_kanji", "\xE6\x9C\xAA", "\xE6\x9C\xAA"},
+        {"utf8_four_bytes", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"shift_jis", "\x96\xA2", "\xE6\x9C\xAA"},
+    };
+    for (const LongLineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const Bytes line = Repeated(c.character, (std::size_t(1) << 20) / c.character.size());
+        Bytes file;
+        for (int i = 0; i < 3; ++i) {
+            file.insert(file.end(), line.begin(), line.end());
+            file.push_back('\n');
+        }
+        file.push_back(0xFF); // past the last character; would make UTF-8 read as Shift-JIS
+        WriteWholeFile(folder / "hintunit.txt", file);
+        std::string name;
+        for (int i = 0; i < 256; ++i)
+            name += c.shown;
+        const std::vector<std::string> items = CharacterListItems(folder / "", "hintunit.txt", 3);
+        EXPECT_EQ(items, (std::vector<std::string>{"00 " + name, "01 " + name, "02 " + name}));
+    }
+}
+
 TEST(NameListLength, AListThatCannotBeReadRaisesTheFileError)
 {
     TempFolder folder;

@@ -494,3 +494,159 @@ TEST(AtomicFile, OwnReadOnlyFileOfAnOrdinaryUser)
     EXPECT_EQ(info.st_gid, 65534u);
     EXPECT_EQ(info.st_mode & 07777, 0444u);
 }
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// One target of a save the program makes of its own accord, as user nobody:
+// how it is made (by root) and what the save does.
+struct OwnFileCase {
+    const char* name;
+    std::function<void(const TempFolder&)> make; // makes "a.ini" and what it leads to
+    Initiative initiative;
+    const char* refusal; // part of the reason; nullptr: the save goes through
+};
+
+void MakeFile(const std::string& path, uid_t owner)
+{
+    WriteWholeFile(path, kOld);
+    ::chown(path.c_str(), owner, owner);
+    ::chmod(path.c_str(), 0666); // writable for anyone: only ownership may stop the save
+}
+
+void MakeLink(const std::string& target, const std::string& link, uid_t owner)
+{
+    std::filesystem::create_symlink(target, link);
+    ::lchown(link.c_str(), owner, owner);
+}
+
+const OwnFileCase kOwnFileCases[] = {
+    {"own_file", [](const TempFolder& f) { MakeFile(f / "a.ini", kNobody); }, Initiative::Program, nullptr},
+    {"new_file", [](const TempFolder&) {}, Initiative::Program, nullptr},
+    {"own_link_to_own_file",
+     [](const TempFolder& f) {
+         MakeFile(f / "real.ini", kNobody);
+         MakeLink(f / "real.ini", f / "a.ini", kNobody);
+     },
+     Initiative::Program, nullptr},
+    {"own_link_to_roots_file",
+     [](const TempFolder& f) {
+         MakeFile(f / "shadow", 0);
+         MakeLink(f / "shadow", f / "a.ini", kNobody);
+     },
+     Initiative::Program, "It is a link to a file of another user (user 0)"},
+    {"roots_link_to_own_file",
+     [](const TempFolder& f) {
+         MakeFile(f / "real.ini", kNobody);
+         MakeLink(f / "real.ini", f / "a.ini", 0);
+     },
+     Initiative::Program, "It is a link that another user made (user 0)"},
+    {"roots_file", [](const TempFolder& f) { MakeFile(f / "a.ini", 0); }, Initiative::Program,
+     "It belongs to another user (user 0)"},
+    {"own_link_to_nothing", [](const TempFolder& f) { MakeLink(f / "missing", f / "a.ini", kNobody); },
+     Initiative::Program, "It is a link to a file that does not exist"},
+    {"user_named_link_to_roots_file",
+     [](const TempFolder& f) {
+         MakeFile(f / "shadow", 0);
+         MakeLink(f / "shadow", f / "a.ini", kNobody);
+     },
+     Initiative::User, nullptr},
+};
+
+} // namespace
+
+// A file the program writes of its own accord is written only when its user
+// owns it and every link on the way; a file the user named follows links as
+// always. Run as user nobody against root's files; it needs root to get there.
+TEST(AtomicFile, OwnInitiativeSavesOnlyTheUsersOwnFiles)
+{
+    if (!IsRoot())
+        GTEST_SKIP() << "only root can become another user";
+    for (const OwnFileCase& c : kOwnFileCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ::chmod(folder.Path().c_str(), 0777);
+        c.make(folder);
+        const std::vector<std::string> before = folder.Names();
+        const std::string target = folder / "a.ini";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(2);
+            const std::string error = Save(target, {ReadOnlyTarget::Refuse, TemporaryFile::Anonymous, c.initiative});
+            const bool expected = c.refusal == nullptr ? error.empty()
+                                                       : error.starts_with("Cannot create file \"" + target + "\". " +
+                                                                           c.refusal);
+            ::_exit(expected ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(folder.Names(), before);
+            for (const std::string& name : before) {
+                if (std::filesystem::is_regular_file(folder / name)) {
+                    EXPECT_EQ(ReadWholeFile(folder / name), kOld) << name;
+                }
+            }
+        } else {
+            EXPECT_EQ(ReadWholeFile(target), kNew);
+        }
+    }
+}
+
+// Saves killed while writing (a batch ended by kill -9, with the named
+// temporary files that survive it) leave their temporaries; the next save into
+// the folder removes exactly those. Names that only resemble the pattern, a
+// temporary of a running process, and anything but a lone regular file of the
+// user's stay.
+TEST(AtomicFile, NextSaveRemovesOnlyTheDeadTemporariesOfKilledSaves)
+{
+    TempFolder folder;
+    const pid_t batch = ::fork();
+    if (batch == 0) { // a batch with three saves under way when it is killed
+        std::vector<std::unique_ptr<AtomicFile>> saves;
+        for (const char* name : {"WLDFACE-12-0.pal", "WLDFACE-12-0.bmp", "UNIT-1A-0.bmp"}) {
+            saves.push_back(std::make_unique<AtomicFile>(folder / name, AtomicFileOptions{ReadOnlyTarget::Refuse, TemporaryFile::Named}));
+            WriteAll(*saves.back(), kNew);
+        }
+        ::raise(SIGKILL);
+    }
+    ::waitpid(batch, nullptr, 0);
+    ASSERT_EQ(folder.Names().size(), 3u) << "each killed save left its temporary";
+    const pid_t dead = [] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const std::string p = std::to_string(dead);
+    std::vector<std::string> kept = {
+        ".a.bmp.vxr-1-5.tmp",                   // its process (init) runs
+        ".a.bmp.vxr-" + p + "-5.tmp.bak",       // more after the pattern
+        "a.bmp.vxr-" + p + "-5.tmp",            // not hidden
+        ".a.bmp.vxr-0" + p + "-5.tmp",          // not a process id as written
+        ".a.bmp.vxr-" + p + "-x.tmp",           // no number
+        ".vxr-" + p + "-5.tmp",                 // no target name
+        ".a.bmp." + p + ".tmp",                 // another program's pattern
+        "." + std::string(65, 'n') + ".vxr-" + p + "-5.tmp", // a longer name than is kept
+        ".folder.vxr-" + p + "-5.tmp",          // a folder
+        ".link.vxr-" + p + "-5.tmp",            // a link
+        ".linked.vxr-" + p + "-5.tmp", "linked", // a file with a second name
+        "d.bmp"};
+    for (const std::string& name : kept) {
+        if (name.starts_with(".folder"))
+            std::filesystem::create_directory(folder / name);
+        else if (name.starts_with(".link."))
+            std::filesystem::create_symlink("d.bmp", folder / name);
+        else if (name == "linked")
+            std::filesystem::create_hard_link(folder / (".linked.vxr-" + p + "-5.tmp"), folder / name);
+        else
+            WriteWholeFile(folder / name, kOld);
+    }
+    EXPECT_EQ(Save(folder / "d.bmp", {}), "");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(folder.Names(), kept);
+}
