@@ -35,8 +35,9 @@ bool TRleRows::Seek(std::int64_t row)
 }
 
 // Writes count pixels at x_ (a run of value, or the literal pixels of an
-// absolute run) into the wanted columns they cover.
-bool TRleRows::Put(std::uint8_t count, const std::uint8_t* literal, std::uint8_t value)
+// absolute run) into the wanted columns they cover. Inline, so that the row
+// decoder's loop holds one copy made for runs and one for absolute runs.
+inline bool TRleRows::Put(std::uint8_t count, const std::uint8_t* literal, std::uint8_t value)
 {
     if (x_ + count > width_)
         return false;
@@ -99,8 +100,11 @@ bool TRleRows::DecodeRestOfRow()
             x_ += code.dx;
             break;
         case TRleCodeKind::Run:
+            if (!Put(code.count, nullptr, code.value))
+                return Damaged();
+            break;
         case TRleCodeKind::Absolute:
-            if (!Put(code.count, code.literal, code.value))
+            if (!Put(code.count, code.literal, 0))
                 return Damaged();
             break;
         }
