@@ -3,15 +3,19 @@
 // top-down when its high bit is set); the rest is the encoded data. Bad data
 // must be refused with EQvDIBInvalidDIB; anything else escaping, or any access
 // outside a buffer, is a finding. A stream that decodes must also survive a
-// round trip through our encoder unchanged.
+// round trip through our encoder unchanged, and drawing's row decoder must read
+// it to the same rows.
 #pragma once
 
+#include "platform/RleRows.h"
 #include "qvdib/DIBStorage.h"
 #include "qvdib/QvDIBErrors.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <vector>
 
 using RleRoutine = void (*)(const TQvDIBInfos&, TQvDIBInfos&, bool);
 
@@ -45,6 +49,24 @@ inline void CheckRoundTrip(const TQvDIBInfos& plain, RleRoutine encode, RleRouti
     }
 }
 
+// Drawing reads the rows of a stream that the decoder takes, at every column,
+// to the decoder's pixels. Its checks are the decoder's, less the row bounds
+// (drawing asks for no row past the last).
+inline void CheckDrawingRows(const TQvDIBInfos& source, const TQvDIBInfos& plain)
+{
+    const BITMAPINFOHEADER& h = plain.Header;
+    std::vector<std::int32_t> columns(std::size_t(h.biWidth));
+    std::iota(columns.begin(), columns.end(), 0);
+    TRleRows rows({source.Bits, std::size_t(source.BitsSize)}, h.biBitCount, h.biWidth, columns);
+    for (std::int64_t r = 0; r < DIBRows(h); ++r) {
+        if (!rows.Seek(r))
+            std::abort();
+        for (int x = 0; x < h.biWidth; ++x)
+            if (rows.Pixels()[x] != FuzzPixel(plain, r, x))
+                std::abort();
+    }
+}
+
 inline int FuzzRleDecoder(const std::uint8_t* data, std::size_t size, int bitCount, RleRoutine decode,
                           RleRoutine encode)
 {
@@ -72,6 +94,7 @@ inline int FuzzRleDecoder(const std::uint8_t* data, std::size_t size, int bitCou
     }
     if (plain->BitsSize != *DIBImageSize(bitCount, width, height))
         std::abort();
+    CheckDrawingRows(source.Get(), plain.Get());
     CheckRoundTrip(plain.Get(), encode, decode);
     return 0;
 }

@@ -5,7 +5,7 @@
 
 TRleRows::TRleRows(std::span<const std::uint8_t> data, int bitCount, std::int32_t width,
                    std::span<const std::int32_t> columns)
-    : data_(data), bitCount_(bitCount), width_(bitCount == 4 ? (std::int64_t(width) + 1) / 2 * 2 : width),
+    : reader_(data, bitCount), bitCount_(bitCount), width_(RleColumnLimit(bitCount, width)),
       columns_(columns), line_(columns.size(), 0),
       dense_(!columns.empty() && std::int64_t(columns.back()) - columns.front() + 1 == std::int64_t(columns.size()))
 {
@@ -35,8 +35,9 @@ bool TRleRows::Seek(std::int64_t row)
 }
 
 // Writes count pixels at x_ (a run of value, or the literal pixels of an
-// absolute run) into the wanted columns they cover.
-bool TRleRows::Put(std::uint8_t count, const std::uint8_t* literal, std::uint8_t value)
+// absolute run) into the wanted columns they cover. Inline, so that the row
+// decoder's loop holds one copy made for runs and one for absolute runs.
+inline bool TRleRows::Put(std::uint8_t count, const std::uint8_t* literal, std::uint8_t value)
 {
     if (x_ + count > width_)
         return false;
@@ -69,46 +70,43 @@ bool TRleRows::Put(std::uint8_t count, const std::uint8_t* literal, std::uint8_t
     return true;
 }
 
-// Reads codes into the current row until one ends it.
+// Ends the current row: the codes after it start at column nextX of nextRow.
+bool TRleRows::EndRow(std::int64_t nextRow, std::int64_t nextX)
+{
+    nextRow_ = nextRow;
+    nextX_ = nextX;
+    return complete_ = true;
+}
+
+// Reads codes into the current row until one ends it; false when the stream
+// turns out to be damaged first.
 bool TRleRows::DecodeRestOfRow()
 {
     for (;;) {
-        const std::size_t left = data_.size() - position_;
-        if (left < 2)
-            return !(damaged_ = true);
-        const std::uint8_t first = data_[position_];
-        const std::uint8_t second = data_[position_ + 1];
-        position_ += 2;
-        if (first != 0) {
-            if (!Put(first, nullptr, second))
-                return !(damaged_ = true);
-            continue;
+        const TRleCode code = reader_.Next();
+        switch (code.kind) {
+        case TRleCodeKind::Cut:
+            return Damaged();
+        case TRleCodeKind::EndOfBitmap:
+            ended_ = true;
+            return EndRow(row_ + 1, 0);
+        case TRleCodeKind::EndOfLine:
+            return EndRow(row_ + 1, 0);
+        case TRleCodeKind::Delta: // right, and down to a later row
+            if (x_ + code.dx > width_)
+                return Damaged();
+            if (code.dy != 0)
+                return EndRow(row_ + code.dy, x_ + code.dx);
+            x_ += code.dx;
+            break;
+        case TRleCodeKind::Run:
+            if (!Put(code.count, nullptr, code.value))
+                return Damaged();
+            break;
+        case TRleCodeKind::Absolute:
+            if (!Put(code.count, code.literal, 0))
+                return Damaged();
+            break;
         }
-        if (second == 0 || second == 1) { // end of line, end of bitmap
-            ended_ = second == 1;
-            nextRow_ = row_ + 1;
-            nextX_ = 0;
-            return complete_ = true;
-        }
-        if (second == 2) { // delta: right and down
-            if (left < 4)
-                return !(damaged_ = true);
-            const std::uint8_t dx = data_[position_], dy = data_[position_ + 1];
-            position_ += 2;
-            if (x_ + dx > width_)
-                return !(damaged_ = true);
-            if (dy == 0) {
-                x_ += dx;
-                continue;
-            }
-            nextRow_ = row_ + dy;
-            nextX_ = x_ + dx;
-            return complete_ = true;
-        }
-        // Absolute run: its pixels are padded to a whole number of 16-bit words.
-        const std::size_t size = (std::size_t(second) * std::size_t(bitCount_) + 15) / 16 * 2;
-        if (left - 2 < size || !Put(second, data_.data() + position_, 0))
-            return !(damaged_ = true);
-        position_ += size;
     }
 }

@@ -3,6 +3,8 @@
 // time, never the image, whatever size its header claims.
 #pragma once
 
+#include "platform/RleCodes.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -26,11 +28,12 @@ public:
 
 private:
     bool DecodeRestOfRow();
+    bool EndRow(std::int64_t nextRow, std::int64_t nextX);
+    bool Damaged() { return !(damaged_ = true); }
     bool Put(std::uint8_t count, const std::uint8_t* literal, std::uint8_t value);
     void StartRow(std::int64_t row);
 
-    std::span<const std::uint8_t> data_;
-    std::size_t position_ = 0;
+    TRleCodeReader reader_;
     int bitCount_;
     std::int64_t width_;         // a 4-bit run may fill the padding pixel of an odd width
     std::span<const std::int32_t> columns_;

@@ -1,8 +1,10 @@
-// RLE8 and RLE4 decoding. One pass over the encoded stream: a reader cuts the
-// next code out of the stream (and refuses one that the stream cuts off), and
-// the decoder checks it against the image bounds before it writes anything.
+// RLE8 and RLE4 decoding. One pass over the encoded stream: the code reader
+// that drawing uses too cuts the next code out of the stream, a code that the
+// stream cuts off is refused, and every other code is checked against the
+// image bounds before it writes anything.
 #include "qvdib/RleDecode.h"
 
+#include "platform/RleCodes.h"
 #include "qvdib/ConversionFrame.h"
 #include "qvdib/QvDIBErrors.h"
 
@@ -17,6 +19,17 @@ struct RleMessages {
     const char* delta;
     const char* absolute;
     const char* run;
+
+    // A code cut off by the end of the data is refused with the message of its kind.
+    const char* CutOff(TRleCodeKind kind) const
+    {
+        switch (kind) {
+        case TRleCodeKind::Delta: return delta;
+        case TRleCodeKind::Absolute: return absolute;
+        case TRleCodeKind::Run: return run;
+        default: return endOfLine;
+        }
+    }
 };
 
 constexpr RleMessages kRle8Messages{
@@ -25,81 +38,6 @@ constexpr RleMessages kRle8Messages{
 constexpr RleMessages kRle4Messages{
     "Convert4BitRLETo4BitRGB: Bad RLE Data 5", "Convert4BitRLETo4BitRGB: Bad RLE Data 6",
     "Convert4BitRLETo4BitRGB: Bad RLE Data 7", "Convert4BitRLETo4BitRGB: Bad RLE Data 8"};
-
-enum class CodeKind { Run, EndOfLine, EndOfBitmap, Delta, Absolute };
-
-struct RleCode {
-    CodeKind kind;
-    std::uint8_t count = 0;               // pixels of a run or an absolute run
-    std::uint8_t value = 0;               // the run's byte
-    std::uint8_t dx = 0, dy = 0;          // the delta's move
-    const std::uint8_t* literal = nullptr; // the absolute run's pixel bytes
-};
-
-// Cuts codes out of the encoded data. It never reads past the data's end: a
-// code whose bytes are not all there is refused with the message of its kind,
-// and data that end where the next code should start count as a missing end of
-// line, the code every row needs.
-class RleReader {
-public:
-    RleReader(std::span<const std::uint8_t> data, int bitCount, const RleMessages& messages)
-        : data_(data), bitCount_(bitCount), messages_(messages)
-    {
-    }
-
-    RleCode Next()
-    {
-        const std::size_t left = data_.size() - position_;
-        if (left == 0 || (left == 1 && data_[position_] == 0))
-            throw EQvDIBInvalidDIB(messages_.endOfLine);
-        if (left == 1)
-            throw EQvDIBInvalidDIB(messages_.run);
-        const std::uint8_t first = data_[position_];
-        const std::uint8_t second = data_[position_ + 1];
-        position_ += 2;
-        if (first != 0)
-            return {CodeKind::Run, first, second};
-        switch (second) {
-        case 0: return {CodeKind::EndOfLine};
-        case 1: return {CodeKind::EndOfBitmap};
-        case 2: return NextDelta();
-        default: return NextAbsolute(second);
-        }
-    }
-
-private:
-    const std::uint8_t* Take(std::size_t count, const char* message)
-    {
-        if (data_.size() - position_ < count)
-            throw EQvDIBInvalidDIB(message);
-        const std::uint8_t* bytes = data_.data() + position_;
-        position_ += count;
-        return bytes;
-    }
-
-    RleCode NextDelta()
-    {
-        const std::uint8_t* move = Take(2, messages_.delta);
-        RleCode code{CodeKind::Delta};
-        code.dx = move[0];
-        code.dy = move[1];
-        return code;
-    }
-
-    // The pixels of an absolute run are padded to a whole number of 16-bit words.
-    RleCode NextAbsolute(std::uint8_t count)
-    {
-        const std::size_t size = ((std::size_t(count) * std::size_t(bitCount_) + 15) / 16) * 2;
-        RleCode code{CodeKind::Absolute, count};
-        code.literal = Take(size, messages_.absolute);
-        return code;
-    }
-
-    std::span<const std::uint8_t> data_;
-    std::size_t position_ = 0;
-    int bitCount_;
-    const RleMessages& messages_;
-};
 
 // Writes 8-bit pixels: runs by block fill, absolute runs by block copy.
 struct Pixels8 {
@@ -169,33 +107,35 @@ struct DecodeTarget {
 // end of line may land there), but a run or absolute run needs room on a row
 // that exists.
 template <class Pixels>
-void DecodeStream(RleReader& reader, const DecodeTarget& target, const RleMessages& messages)
+void DecodeStream(TRleCodeReader& reader, const DecodeTarget& target, const RleMessages& messages)
 {
     std::int64_t x = 0;
     std::int64_t y = 0;
     for (;;) {
-        const RleCode code = reader.Next();
+        const TRleCode code = reader.Next();
         switch (code.kind) {
-        case CodeKind::EndOfBitmap:
+        case TRleCodeKind::Cut:
+            throw EQvDIBInvalidDIB(messages.CutOff(code.cutOff));
+        case TRleCodeKind::EndOfBitmap:
             return;
-        case CodeKind::EndOfLine:
+        case TRleCodeKind::EndOfLine:
             x = 0;
             if (++y > target.rows)
                 throw EQvDIBInvalidDIB(messages.endOfLine);
             break;
-        case CodeKind::Delta:
+        case TRleCodeKind::Delta:
             x += code.dx;
             y += code.dy;
             if (x > target.columns || y > target.rows)
                 throw EQvDIBInvalidDIB(messages.delta);
             break;
-        case CodeKind::Run:
+        case TRleCodeKind::Run:
             if (x + code.count > target.columns || y >= target.rows)
                 throw EQvDIBInvalidDIB(messages.run);
             Pixels::Fill(target.bits + y * target.stride, x, code.count, code.value);
             x += code.count;
             break;
-        case CodeKind::Absolute:
+        case TRleCodeKind::Absolute:
             if (x + code.count > target.columns || y >= target.rows)
                 throw EQvDIBInvalidDIB(messages.absolute);
             Pixels::Copy(target.bits + y * target.stride, x, code.count, code.literal);
@@ -217,11 +157,9 @@ void DecodeRle(const TQvDIBInfos& source, TQvDIBInfos& destination, bool useFMO,
 
     PixelBuffer memory(ConvertedImageSize(source, bitCount), useFMO);
     const std::int64_t width = h.biWidth;
-    // A 4-bit run may fill the padding nibble at the end of a row of odd width.
-    const std::int64_t columns = bitCount == 4 ? (width + 1) / 2 * 2 : width;
-    const DecodeTarget target{memory.Bits(), DIBStride(bitCount, width), columns, DIBRows(h)};
+    const DecodeTarget target{memory.Bits(), DIBStride(bitCount, width), RleColumnLimit(bitCount, width), DIBRows(h)};
     const std::size_t length = source.BitsSize > 0 ? std::size_t(source.BitsSize) : 0;
-    RleReader reader({source.Bits, length}, bitCount, messages);
+    TRleCodeReader reader({source.Bits, length}, bitCount);
     DecodeStream<Pixels>(reader, target, messages);
     FinishConversion(source, destination, memory, bitCount);
 }

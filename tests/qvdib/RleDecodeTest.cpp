@@ -12,20 +12,6 @@
 
 namespace {
 
-using Decoder = void (*)(const TQvDIBInfos&, TQvDIBInfos&, bool);
-
-Decoder DecoderFor(int bitCount)
-{
-    return bitCount == 8 ? Convert8BitRLETo8BitRGB : Convert4BitRLETo4BitRGB;
-}
-
-void MakeRleSource(OwnedDIBInfos& source, int bitCount, int width, int height, const Bytes& stream)
-{
-    MakeTestDIB(source, bitCount, width, height, bitCount == 8 ? BI_RLE8 : BI_RLE4, stream);
-    if (stream.empty())
-        source->BitsSize = 0; // no encoded data at all
-}
-
 struct DecodeCase {
     const char* name;
     int bitCount, width, height;

@@ -1,9 +1,11 @@
-// Palette images for the RLE tests: random pictures with runs and noise, their
-// colours as an independent decoder reports them, and BMP files written byte by
-// byte so that a peer can read our encoder's output.
+// Palette images for the RLE tests: encoded sources made from a stream, random
+// pictures with runs and noise, their colours as an independent decoder reports
+// them, and BMP files written byte by byte so that a peer can read our
+// encoder's output.
 #pragma once
 
 #include "qvdib/DIBStorage.h"
+#include "qvdib/RleDecode.h"
 #include "support/TestDIB.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,20 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
+using Decoder = void (*)(const TQvDIBInfos&, TQvDIBInfos&, bool);
+
+inline Decoder DecoderFor(int bitCount)
+{
+    return bitCount == 8 ? Convert8BitRLETo8BitRGB : Convert4BitRLETo4BitRGB;
+}
+
+// An RLE8 or RLE4 source whose pixel data are the stream.
+inline void MakeRleSource(OwnedDIBInfos& source, int bitCount, int width, int height, const Bytes& stream)
+{
+    MakeTestDIB(source, bitCount, width, height, bitCount == 8 ? BI_RLE8 : BI_RLE4, stream);
+    if (stream.empty())
+        source->BitsSize = 0; // no encoded data at all
+}
 
 // Pixel x of a plain 4- or 8-bit row.
 inline int PaletteIndex(const std::uint8_t* row, int bitCount, int x)
