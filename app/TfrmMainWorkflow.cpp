@@ -94,7 +94,7 @@ void TfrmMain::RebuildRecentMenu()
 // offered to the page in front, which refuses it with its usual box.
 void TfrmMain::OpenNamedFile(const std::string& path)
 {
-    const std::int64_t size = TFileStream(path, TFileMode::fmOpenRead).Size();
+    const std::int64_t size = TFileStream(path, TFileMode::fmOpenRegular).Size();
     const TBinLayout* layout = LayoutForFileSize(size);
     editors_->OpenFile(layout != nullptr ? layout->Page : FrontPage(), path);
 }

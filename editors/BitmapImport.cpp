@@ -1,6 +1,7 @@
 #include "editors/BitmapImport.h"
 
 #include "editors/ColourRounding.h"
+#include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 
 #include <array>
@@ -130,6 +131,14 @@ TOutside MatchPixels(const TQvDIB& dib, const std::array<TColor, kColours>& pale
     return outside;
 }
 
+// The picture the user chose; a FIFO or device, which would hold the window,
+// is refused before anything is read.
+void LoadRegularFile(TQvDIB& dib, const std::string& name)
+{
+    TFileStream in(name, TFileMode::fmOpenRegular);
+    dib.LoadFromStream(in);
+}
+
 } // namespace
 
 bool HoldsSixteenColours(TQvDIB& dib)
@@ -158,7 +167,7 @@ int CheckBitmap(MessageBoxPort& port, TQvDIB& dib, const TQvDIB& ref)
 
 int LoadBitmapChecked(MessageBoxPort& port, const std::string& name, TQvDIB& dib, const TQvDIB& ref)
 {
-    dib.LoadFromFile(name);
+    LoadRegularFile(dib, name);
     return CheckBitmap(port, dib, ref);
 }
 
@@ -183,6 +192,6 @@ int MatchBitmap(MessageBoxPort& port, TQvDIB& dib, const TQvDIB& ref)
 
 int LoadBitmapMatched(MessageBoxPort& port, const std::string& name, TQvDIB& dib, const TQvDIB& ref)
 {
-    dib.LoadFromFile(name);
+    LoadRegularFile(dib, name);
     return MatchBitmap(port, dib, ref);
 }

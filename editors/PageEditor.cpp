@@ -108,8 +108,10 @@ void TPageEditor::OfferToSaveChanges()
 void TPageEditor::ReadFile(const std::string& path)
 {
     const TPage page = layout_.Page;
+    // Only a regular file is read: a FIFO or device would hold the window.
+    TFileStream in(path, TFileMode::fmOpenRegular);
     // One byte more than the file must hold tells a longer file from an exact one.
-    std::vector<std::uint8_t> bytes = ReadFileHead(path, layout_.FileSize + 1);
+    std::vector<std::uint8_t> bytes = ReadFileHead(in, layout_.FileSize + 1);
     if (bytes.size() != layout_.FileSize) {
         port_.ShowError(kFileSizeIncorrect);
         return;
