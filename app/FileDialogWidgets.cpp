@@ -1,6 +1,7 @@
 #include "app/FileDialogWidgets.h"
 
 #include "app/PictureRendering.h"
+#include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 
 #include <QFileDialog>
@@ -34,8 +35,10 @@ public:
         if (path.isEmpty() || !QFileInfo(path).isFile())
             return;
         try {
+            // Opened as a regular file only: one swapped for a FIFO must not hold the dialog.
+            TFileStream in(path.toStdString(), TFileMode::fmOpenRegular);
             TQvDIB picture;
-            picture.LoadFromFile(path.toStdString());
+            picture.LoadFromStream(in);
             setPixmap(QPixmap::fromImage(RenderPicture(picture, FittedSize(picture))));
         } catch (const std::exception& error) {
             setText(QString::fromStdString(error.what()));

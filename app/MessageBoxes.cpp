@@ -18,7 +18,9 @@ int Run(QWidget* parent, QMessageBox::Icon icon, const QString& title, const std
         QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(icon, title, BoxText(text), buttons, parent);
-    box.setObjectName(icon == QMessageBox::Warning ? QStringLiteral("warningBox") : QStringLiteral("errorBox"));
+    box.setObjectName(icon == QMessageBox::Warning    ? QStringLiteral("warningBox")
+                      : icon == QMessageBox::Question ? QStringLiteral("questionBox")
+                                                      : QStringLiteral("errorBox"));
     return box.exec();
 }
 
@@ -29,6 +31,12 @@ bool ShowWarningBox(QWidget* parent, const std::string& text)
     const int answer = Run(parent, QMessageBox::Warning, QObject::tr("Warning"), text,
                            QMessageBox::Ok | QMessageBox::Cancel);
     return answer == QMessageBox::Ok;
+}
+
+bool ShowQuestionBox(QWidget* parent, const std::string& text)
+{
+    return Run(parent, QMessageBox::Question, QObject::tr("Question"), text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void ShowErrorBox(QWidget* parent, const std::string& text)

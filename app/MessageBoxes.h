@@ -7,6 +7,8 @@ class QWidget;
 
 // Warning icon, OK and Cancel; true for OK.
 bool ShowWarningBox(QWidget* parent, const std::string& text);
+// Question icon, Yes and No; true for Yes.
+bool ShowQuestionBox(QWidget* parent, const std::string& text);
 // Error icon and OK.
 void ShowErrorBox(QWidget* parent, const std::string& text);
 // What the toolkit shows for an error that ended a command: its message in an

@@ -49,6 +49,7 @@ public:
     // The window port.
     bool ShowWarning(const std::string& text) override;
     void ShowError(const std::string& text) override;
+    bool AskQuestion(const std::string& text) override;
     void SetStatusText(const std::string& text) override;
     void SetPageMarker(TPage page, TPageMarker marker) override;
     void SetFileNameLabel(TPage page, const std::string& path) override;

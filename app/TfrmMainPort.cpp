@@ -24,6 +24,11 @@ void TfrmMain::ShowError(const std::string& text)
     ShowErrorBox(this, text);
 }
 
+bool TfrmMain::AskQuestion(const std::string& text)
+{
+    return ShowQuestionBox(this, text);
+}
+
 void TfrmMain::SetStatusText(const std::string& text)
 {
     statusPanel_->setText(QString::fromStdString(text));

@@ -9,6 +9,7 @@
 #include "platform/Stream.h"
 #include "ui_frmMain.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -41,6 +42,12 @@ void TfrmMain::ConnectFrontPageCommands()
     connect(u.actLoadBmpMatched, &QAction::triggered, this,
             [this] { RunCommand([this] { editors_->LoadBmpMatched(FrontPage()); }); });
     connect(u.actCopyPicture, &QAction::triggered, this, [this] { RunCommand([this] { CopyPicture(); }); });
+    // Coming back from another program, where a game file may have changed.
+    // The program's own boxes keep it active, so no offer comes under one.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && editors_ && QApplication::activeModalWidget() == nullptr)
+            RunCommand([this] { editors_->OfferReloads(); });
+    });
     connect(u.actPastePicture, &QAction::triggered, this, [this] { RunCommand([this] { PastePicture(); }); });
     // A click on a palette's picture is a click on its radio item, which runs
     // the preview refresh as the user's own choice.
@@ -87,7 +94,7 @@ void TfrmMain::RebuildRecentMenu()
 // offered to the page in front, which refuses it with its usual box.
 void TfrmMain::OpenNamedFile(const std::string& path)
 {
-    const std::int64_t size = TFileStream(path, TFileMode::fmOpenRead).Size();
+    const std::int64_t size = TFileStream(path, TFileMode::fmOpenRegular).Size();
     const TBinLayout* layout = LayoutForFileSize(size);
     editors_->OpenFile(layout != nullptr ? layout->Page : FrontPage(), path);
 }

@@ -7,6 +7,7 @@
 #include "qvdib/QvDIB.h"
 
 #include <ostream>
+#include <vector>
 
 const char* const kConvertFooter =
     "Without --format, 1-, 4-, 8- and 24-bit pictures (RLE-compressed ones included) keep\n"
@@ -66,8 +67,11 @@ void ConvertOne(const ConvertOptions& options, std::ostream& err)
     ReadAndConvert(input, RequestOf(options), options.maxPixels, dib, warnings);
     for (const std::string& warning : warnings)
         err << warning << "\n";
+    // Encoding decodes what the reader kept compressed, so what fails there
+    // is the input's fault; only writing the bytes is the output's.
+    const std::vector<std::uint8_t> bytes = ForFile(input, [&] { return PictureFileBytes(dib, *OutputFormat(output)); });
     ForFile(output, [&] {
-        WritePicture(dib, *OutputFormat(output), out.Stream());
+        out.Stream().WriteBuffer(bytes.data(), bytes.size());
         out.Commit();
     });
 }

@@ -1,6 +1,7 @@
 #include "cli/ImportCommand.h"
 
 #include "cli/BinSupport.h"
+#include "cli/ChangeLock.h"
 #include "cli/FileError.h"
 #include "cli/Messages.h"
 #include "pictures/PictureFile.h"
@@ -58,6 +59,8 @@ const char* const kImportFooter =
 
 void RunImport(const ImportOptions& options, std::ostream& report)
 {
+    // Held even when --output names another file: the BIN is read either way.
+    const TFileLock lock = LockForChange(options.bin, std::cerr);
     TBinFile file = ReadBinFile(options.bin);
     const int character = ParseCharacter(options.character);
     const int slot = ForFile(options.bin, [&] { return RequireOffered(*file.Layout, character, options.palette); });

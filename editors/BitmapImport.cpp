@@ -1,6 +1,7 @@
 #include "editors/BitmapImport.h"
 
 #include "editors/ColourRounding.h"
+#include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 
 #include <array>
@@ -130,6 +131,14 @@ TOutside MatchPixels(const TQvDIB& dib, const std::array<TColor, kColours>& pale
     return outside;
 }
 
+// The picture the user chose; a FIFO or device, which would hold the window,
+// is refused before anything is read.
+void LoadRegularFile(TQvDIB& dib, const std::string& name)
+{
+    TFileStream in(name, TFileMode::fmOpenRegular);
+    dib.LoadFromStream(in);
+}
+
 } // namespace
 
 bool HoldsSixteenColours(TQvDIB& dib)
@@ -154,7 +163,7 @@ TCheck CheckBitmap(TQvDIB& dib, const TQvDIB& ref)
 
 TCheck LoadBitmapChecked(const std::string& name, TQvDIB& dib, const TQvDIB& ref)
 {
-    dib.LoadFromFile(name);
+    LoadRegularFile(dib, name);
     return CheckBitmap(dib, ref);
 }
 
@@ -175,6 +184,6 @@ TCheck MatchBitmap(TQvDIB& dib, const TQvDIB& ref)
 
 TCheck LoadBitmapMatched(const std::string& name, TQvDIB& dib, const TQvDIB& ref)
 {
-    dib.LoadFromFile(name);
+    LoadRegularFile(dib, name);
     return MatchBitmap(dib, ref);
 }

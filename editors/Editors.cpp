@@ -92,6 +92,12 @@ void TEditors::CloseQuery()
             state_->Page(page).SaveFile(true);
 }
 
+void TEditors::OfferReloads()
+{
+    for (TPage page : {TPage::UNIT, TPage::WLDF})
+        state_->Page(page).OfferReload();
+}
+
 void TEditors::Undo(TPage page)
 {
     state_->Page(page).Undo();

@@ -31,6 +31,10 @@ public:
     // Closing the window: each page with unsaved changes, UNIT.BIN first, is
     // offered a save. The window closes whatever the answers.
     void CloseQuery();
+    // The user came back to the window: each page without unsaved changes
+    // whose file another program changed meanwhile, UNIT.BIN first, is
+    // offered a reload (see TPageEditor::OfferReload).
+    void OfferReloads();
 
     // Takes back the page's last change to its buffer (an import or a paste),
     // or does it again. Opening a file forgets the page's history.

@@ -7,6 +7,11 @@
 std::vector<std::uint8_t> ReadFileHead(const std::string& name, std::size_t limit)
 {
     TFileStream in(name, TFileMode::fmOpenRead);
+    return ReadFileHead(in, limit);
+}
+
+std::vector<std::uint8_t> ReadFileHead(TStream& in, std::size_t limit)
+{
     std::vector<std::uint8_t> bytes(limit);
     bytes.resize(in.Read(bytes.data(), limit));
     return bytes;

@@ -15,6 +15,8 @@ class TQvDIB;
 // At most limit bytes from the start of the file; fewer when it is shorter.
 // EFOpenError when the file cannot be opened.
 std::vector<std::uint8_t> ReadFileHead(const std::string& name, std::size_t limit);
+// The same from the stream's position.
+std::vector<std::uint8_t> ReadFileHead(TStream& in, std::size_t limit);
 
 // Writes through a temporary file that replaces the target only once every
 // byte is on disk, keeping the target's permissions; until then, and after

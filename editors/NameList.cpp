@@ -103,10 +103,8 @@ bool ReadLinesIfPresent(const std::string& path, std::size_t count, std::string&
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
         return false;
-    // A folder opens for reading but holds no lines; it is no name list.
-    if (S_ISDIR(info.st_mode))
-        throw EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(EISDIR));
-    TFileStream in(path, TFileMode::fmOpenRead);
+    // A folder holds no lines and a FIFO would hold the window: neither is a name list.
+    TFileStream in(path, TFileMode::fmOpenRegular);
     LineCollector collector(count);
     std::vector<std::uint8_t> chunk(65536);
     for (std::size_t got; (got = in.Read(chunk.data(), chunk.size())) > 0;)

@@ -109,14 +109,18 @@ void TPageEditor::OfferToSaveChanges()
 void TPageEditor::ReadFile(const std::string& path)
 {
     const TPage page = layout_.Page;
+    // Only a regular file is read: a FIFO or device would hold the window.
+    TFileStream in(path, TFileMode::fmOpenRegular);
     // One byte more than the file must hold tells a longer file from an exact one.
-    std::vector<std::uint8_t> bytes = ReadFileHead(path, layout_.FileSize + 1);
+    std::vector<std::uint8_t> bytes = ReadFileHead(in, layout_.FileSize + 1);
     if (LayoutForFileSize(std::int64_t(bytes.size())) != &layout_) {
         port_.ShowError(kFileSizeIncorrect);
         return;
     }
     buffer_ = std::move(bytes);
     history_.Reset();
+    stamp_ = StampOfDescriptor(in.Handle());
+    declined_.reset();
     MutableFileName() = path;
     status_.WorkOrgDir = FolderOf(path);
     ShowMarker();
@@ -276,6 +280,10 @@ void TPageEditor::SaveFile(bool confirm)
         port_.SetStatusText(kNotSaved);
         return;
     }
+    if (!ConfirmReplacingOutsideChange()) {
+        port_.SetStatusText(kNotSaved);
+        return;
+    }
     if (!ConfirmSaveTarget(port_, FileName(), false)) {
         port_.SetStatusText(kNotSaved);
         return;
@@ -285,9 +293,40 @@ void TPageEditor::SaveFile(bool confirm)
         return;
     }
     port_.SetStatusText("BIN file (" + FileNameOf(FileName()) + ") saved");
+    stamp_ = StampOfFile(FileName());
+    declined_.reset();
     history_.MarkSaved();
     ShowMarker();
     ShowUndoState();
+}
+
+std::optional<TFileStamp> TPageEditor::ChangedOnDisk() const
+{
+    std::optional<TFileStamp> now = StampOfFile(FileName());
+    // A file gone from disk has nothing to lose or to reload.
+    if (!stamp_ || !now || *now == *stamp_)
+        return std::nullopt;
+    return now;
+}
+
+bool TPageEditor::ConfirmReplacingOutsideChange()
+{
+    return !ChangedOnDisk() ||
+           port_.AskQuestion(FileNameOf(FileName()) +
+                             " was changed by another program since it was opened. Replace it?");
+}
+
+void TPageEditor::OfferReload()
+{
+    if (Marker() != TPageMarker::Unchanged)
+        return;
+    const std::optional<TFileStamp> now = ChangedOnDisk();
+    if (!now || now == declined_)
+        return;
+    // Also when the reload fails (the file is no game file now): ask once.
+    declined_ = now;
+    if (port_.AskQuestion(FileNameOf(FileName()) + " was changed by another program. Reload it?"))
+        OpenFile(FileName());
 }
 
 void TPageEditor::SaveW4()

@@ -6,9 +6,11 @@
 #include "editors/AppliStatus.h"
 #include "editors/BinLayout.h"
 #include "editors/PageHistory.h"
+#include "platform/FileStamp.h"
 #include "qvdib/QvDIB.h"
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,8 +38,14 @@ public:
     // Shows the character in the palette slot, and beside it the character in
     // every palette it offers.
     void ShowPicture(int character, int slot);
-    // Writes the buffer back to the open file; confirm asks first.
+    // Writes the buffer back to the open file; confirm asks first. A file
+    // another program changed since it was opened or saved is replaced only
+    // when the user says so.
     void SaveFile(bool confirm);
+    // When another program changed the open file since it was opened or
+    // saved and the page has no unsaved changes, asks whether to open it
+    // anew. A change the user declined is not offered again.
+    void OfferReload();
     // "Save WLDFACE4.BIN": the last 32,768 bytes of the buffer as a file of
     // their own, unsaved changes included.
     void SaveW4();
@@ -71,6 +79,10 @@ public:
 private:
     void OfferToSaveChanges();
     void ReadFile(const std::string& path);
+    // The open file as it is on disk now, when it is not as the page last
+    // read or wrote it.
+    std::optional<TFileStamp> ChangedOnDisk() const;
+    bool ConfirmReplacingOutsideChange();
     void ShowPaletteThumbnails(int character, int slot);
     void ShowMarker();
     void ShowUndoState();
@@ -86,4 +98,6 @@ private:
     std::vector<std::uint8_t> buffer_;
     TQvDIB picture_;
     TPageHistory history_;
+    std::optional<TFileStamp> stamp_;    // the open file as last read or written
+    std::optional<TFileStamp> declined_; // a change on disk the user chose not to reload
 };

@@ -72,7 +72,7 @@ TCheck ReadRiffPalette(TQvDIB& dib, const std::string& name)
     PaletteFile file{};
     std::size_t got = 0;
     {
-        TFileStream in(name, TFileMode::fmOpenRead);
+        TFileStream in(name, TFileMode::fmOpenRegular);
         got = in.Read(file.data(), file.size());
     }
     if (const char* refusal = RefusalText(file, got))

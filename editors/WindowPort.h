@@ -46,6 +46,8 @@ struct TFileDialogSettings {
 // ShowWarning and ShowError, the modal boxes, come from MessageBoxPort.
 class WindowPort : public MessageBoxPort {
 public:
+    // Modal box with the question icon and the buttons Yes and No; true for Yes.
+    virtual bool AskQuestion(const std::string& text) = 0;
     // Replaces the text of the status bar.
     virtual void SetStatusText(const std::string& text) = 0;
 

@@ -1,11 +1,13 @@
 #include "platform/Stream.h"
 
+#include "platform/Descriptor.h"
 #include "platform/Exceptions.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::int64_t TStream::Size()
@@ -110,8 +112,42 @@ std::string THandleStream::WriteErrorMessage() const
 
 namespace {
 
+const char* KindOfFile(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "no regular file";
+}
+
+// O_NONBLOCK lets open() return at once even on a FIFO without a writer;
+// fstat then judges the very file that would be read. A regular file never
+// makes a read wait, so the flag is cleared again for the reads.
+int OpenRegularFile(const std::string& fileName)
+{
+    TDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.Valid())
+        throw EFOpenError(FileErrorMessage("open", fileName, errno));
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0)
+        throw EFOpenError(FileErrorMessage("open", fileName, errno));
+    if (!S_ISREG(info.st_mode))
+        throw EFOpenError("Cannot open file \"" + fileName + "\". It is " + KindOfFile(info.st_mode) + ", not a file");
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw EFOpenError(FileErrorMessage("open", fileName, errno));
+    return fd.Release();
+}
+
 int OpenFile(const std::string& fileName, TFileMode mode)
 {
+    if (mode == TFileMode::fmOpenRegular)
+        return OpenRegularFile(fileName);
     if (mode == TFileMode::fmOpenRead) {
         const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)

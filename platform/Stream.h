@@ -75,14 +75,20 @@ private:
     int writeError_ = 0; // errno of the last short write
 };
 
-enum class TFileMode { fmOpenRead, fmCreate };
+// fmOpenRegular reads a file the user named without ever waiting on it: a
+// FIFO without a writer would hold open() until one comes, a terminal or
+// device holds read(). Anything but a regular file (a FIFO, a device, a
+// folder, a socket) is refused before a byte is read.
+enum class TFileMode { fmOpenRead, fmCreate, fmOpenRegular };
 
 // A file opened for reading or created (truncated) for writing. The descriptor
 // is closed by the destructor.
 class TFileStream final : public THandleStream {
 public:
     // EFOpenError "Cannot open file "name". reason" or
-    // EFCreateError "Cannot create file "name". reason".
+    // EFCreateError "Cannot create file "name". reason"; for fmOpenRegular
+    // EFOpenError "Cannot open file "name". It is a FIFO, not a file" and the
+    // like.
     TFileStream(const std::string& fileName, TFileMode mode);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;

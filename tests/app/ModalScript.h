@@ -32,8 +32,7 @@ public:
                 modal->close();
                 return;
             }
-            const bool warning = box->icon() == QMessageBox::Warning;
-            shown << (warning ? QStringLiteral("warning:") : QStringLiteral("error:")) + box->text();
+            shown << IconName(box->icon()) + box->text();
             box->button(button)->click();
         });
     }
@@ -68,6 +67,13 @@ public:
     std::vector<QPointer<QFileDialog>> dialogs;
 
 private:
+    static QString IconName(QMessageBox::Icon icon)
+    {
+        return icon == QMessageBox::Warning    ? QStringLiteral("warning:")
+               : icon == QMessageBox::Question ? QStringLiteral("question:")
+                                               : QStringLiteral("error:");
+    }
+
     void Poll()
     {
         QWidget* modal = QApplication::activeModalWidget();

@@ -26,6 +26,13 @@ std::string Question(TPage page)
                                : "warning:WLDFACE.BIN file is changed.\n\rDo you want to save?";
 }
 
+// Asked before a save replaces a file that another program changed.
+std::string OutsideChangeQuestion(TPage page)
+{
+    return std::string("question:") + PageFixture::FileNameFor(page) +
+           " was changed by another program since it was opened. Replace it?";
+}
+
 int Mode(const std::string& path)
 {
     struct stat info {};
@@ -256,12 +263,13 @@ TEST(PageSave, SaveFileWritesTheBufferBackKeepingThePermissions)
         f.Open(page, path);
         ::chmod(path.c_str(), 0640);
         WriteWholeFile(path, Bytes(LayoutOf(page).FileSize, 0)); // changed on disk behind the editor's back
+        f.port.answers = {true};
         f.editors.SaveFile(page);
         EXPECT_EQ(f.port.status, std::string("BIN file (") + PageFixture::FileNameFor(page) + ") saved");
         EXPECT_EQ(f.port.Page(page).marker, TPageMarker::Unchanged);
         EXPECT_EQ(ReadWholeFile(path), bytes);
         EXPECT_EQ(Mode(path), 0640);
-        EXPECT_TRUE(f.port.Boxes().empty());
+        EXPECT_EQ(f.port.Boxes(), std::vector<std::string>{OutsideChangeQuestion(page)});
     }
 }
 
@@ -274,6 +282,7 @@ TEST(PageSave, AFailedSaveLeavesTheOldFileWholeAndTheMarkerSet)
         const Bytes onDisk(LayoutOf(page).FileSize, 0x5A);
         WriteWholeFile(path, onDisk);
         f.MakeUnsavedChange(page);
+        f.port.answers = {true}; // replace what another program wrote
         {
             FileSizeLimit limit(4096); // the disk fills up in the middle of the file
             f.editors.SaveFile(page);
@@ -293,13 +302,13 @@ TEST(PageSave, AReadOnlyFileIsSavedOnlyWithConsent)
     ::chmod(path.c_str(), 0444);
     WriteWholeFile(path, Bytes(65536, 1));
     f.MakeUnsavedChange(TPage::UNIT);
-    f.port.answers = {false};
+    f.port.answers = {true, false}; // replace another program's change, but not a read-only file
     f.editors.SaveFile(TPage::UNIT);
     EXPECT_EQ(f.port.status, "BIN file was not saved.");
     EXPECT_EQ(f.port.Page(TPage::UNIT).marker, TPageMarker::Changed);
     EXPECT_EQ(ReadWholeFile(path), Bytes(65536, 1));
 
-    f.port.answers = {true};
+    f.port.answers = {true, true};
     f.editors.SaveFile(TPage::UNIT);
     EXPECT_EQ(f.port.status, "BIN file (UNIT.BIN) saved");
     EXPECT_EQ(Mode(path), 0644);
@@ -321,9 +330,10 @@ TEST(PageClose, AsksForEachChangedPageUnitFirstAndSavesOnOk)
     f.MakeUnsavedChange(TPage::UNIT);
     f.MakeUnsavedChange(TPage::WLDF);
     f.port.events.clear();
-    f.port.answers = {false, true};
+    f.port.answers = {false, true, true};
     f.editors.CloseQuery();
     EXPECT_EQ(f.port.EventsOf("warning:"), (std::vector<std::string>{Question(TPage::UNIT), Question(TPage::WLDF)}));
+    EXPECT_EQ(f.port.EventsOf("question:"), std::vector<std::string>{OutsideChangeQuestion(TPage::WLDF)});
     EXPECT_EQ(f.port.EventsOf("status:"),
               (std::vector<std::string>{"status:BIN file was not saved.", "status:BIN file (WLDFACE.BIN) saved"}));
     EXPECT_EQ(ReadWholeFile(unit).size(), 0u);

@@ -1,10 +1,13 @@
 #include "platform/Exceptions.h"
 #include "platform/Stream.h"
 #include "support/ExpectThrow.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +33,28 @@ TEST(FileStream, OpenAndCreateFailuresNameTheFile)
                          "Cannot open file \"/nonexistent/x.bmp\". No such file or directory");
     EXPECT_THROW_MESSAGE(TFileStream("/nonexistent/x.bmp", TFileMode::fmCreate), EFCreateError,
                          "Cannot create file \"/nonexistent/x.bmp\". No such file or directory");
+}
+
+// A file the user names is read only when it is a regular file: anything else
+// is refused at once, without waiting for a FIFO's writer, and named.
+TEST(FileStream, OpenRegularRefusesAnythingElseWithoutWaiting)
+{
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0644), 0);
+    WriteWholeFile(folder / "file", {1, 2, 3});
+    const struct {
+        std::string path;
+        const char* kind;
+    } refused[] = {{folder / "pipe", "a FIFO"}, {folder.Path().string(), "a folder"}, {"/dev/null", "a device"}};
+    for (const auto& c : refused)
+        EXPECT_THROW_MESSAGE(TFileStream(c.path, TFileMode::fmOpenRegular), EFOpenError,
+                             "Cannot open file \"" + c.path + "\". It is " + c.kind + ", not a file");
+    EXPECT_THROW_MESSAGE(TFileStream(folder / "missing", TFileMode::fmOpenRegular), EFOpenError,
+                         "Cannot open file \"" + (folder / "missing") + "\". No such file or directory");
+    TFileStream file(folder / "file", TFileMode::fmOpenRegular);
+    std::uint8_t bytes[4];
+    EXPECT_EQ(file.Read(bytes, sizeof bytes), 3u);
+    EXPECT_EQ(::fcntl(file.Handle(), F_GETFL) & O_NONBLOCK, 0) << "reads wait for the disk as usual";
 }
 
 // A file that fails to read or write says which file and why, not only that a

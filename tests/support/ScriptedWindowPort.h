@@ -16,29 +16,20 @@
 #include <string>
 #include <vector>
 
-// The boxes of a port: each warning takes the next scripted answer (true is
-// OK). A box nobody scripted fails the test and is answered Cancel.
+// The boxes of a port: each warning or question takes the next scripted
+// answer (true is OK or Yes). A box nobody scripted fails the test and is
+// answered Cancel or No.
 template <class Port> class ScriptedBoxesFor : public Port {
 public:
-    bool ShowWarning(const std::string& text) override
-    {
-        Log("warning:" + text);
-        if (answers.empty()) {
-            ADD_FAILURE() << "unscripted warning box: " << text;
-            return false;
-        }
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
+    bool ShowWarning(const std::string& text) override { return Answer("warning:" + text); }
     void ShowError(const std::string& text) override { Log("error:" + text); }
 
-    // The boxes shown, "warning:" or "error:" and the text.
+    // The boxes shown, "warning:", "question:" or "error:" and the text.
     std::vector<std::string> Boxes() const
     {
         std::vector<std::string> boxes;
         for (const std::string& event : events)
-            if (event.rfind("warning:", 0) == 0 || event.rfind("error:", 0) == 0)
+            if (event.rfind("warning:", 0) == 0 || event.rfind("question:", 0) == 0 || event.rfind("error:", 0) == 0)
                 boxes.push_back(event);
         return boxes;
     }
@@ -48,6 +39,17 @@ public:
 
 protected:
     void Log(const std::string& event) { events.push_back(event); }
+    bool Answer(const std::string& box)
+    {
+        Log(box);
+        if (answers.empty()) {
+            ADD_FAILURE() << "unscripted box: " << box;
+            return false;
+        }
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
 };
 
 // A port of boxes only, for the file checks.
@@ -101,6 +103,7 @@ public:
         return found;
     }
 
+    bool AskQuestion(const std::string& text) override { return Answer("question:" + text); }
     void SetStatusText(const std::string& text) override
     {
         status = text;
