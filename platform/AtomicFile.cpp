@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/Descriptor.h"
 #include "platform/Exceptions.h"
 #include "platform/SignalCleanup.h"
 
@@ -234,24 +235,6 @@ int CopyContent(int from, int to)
     }
 }
 
-// The old file opened without access while the new one takes its name: the
-// rename then only drops a name, and the old file's blocks are freed when this
-// closes, after the rename rather than inside it.
-class HeldFile {
-public:
-    explicit HeldFile(const std::string& path) : fd_(::open(path.c_str(), O_PATH | O_CLOEXEC)) {}
-    ~HeldFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-private:
-    int fd_;
-};
-
 // A rename or link is only durable once the folder itself is flushed. A folder
 // that cannot be flushed (some file systems refuse) does not undo the save.
 void FlushFolder(const std::string& path)
@@ -417,7 +400,10 @@ void AtomicFile::CommitReplacement()
     if (::fsync(fd_) != 0)
         Fail(errno);
     {
-        const HeldFile old(target_);
+        // The old file opened without access while the new one takes its
+        // name: the rename then only drops a name, and the old file's blocks
+        // are freed when this closes, after the rename rather than inside it.
+        const TDescriptor old(::open(target_.c_str(), O_PATH | O_CLOEXEC));
         const BlockedSignals blocked; // the file is linked in whole or not at all
         if (temporary_.empty()) {
             LinkIn();
