@@ -2,6 +2,7 @@
 
 #include "cli/BinSupport.h"
 #include "cli/FileError.h"
+#include "cli/WrittenFiles.h"
 #include "editors/DemoFiles.h"
 #include "editors/FileWrite.h"
 #include "editors/UnitLayout.h"
@@ -15,7 +16,7 @@ const char* const kDemoFooter =
     "missing; files already there are replaced.\n"
     "Example: vxr demo demo && vxr info demo/UNIT.BIN";
 
-void RunDemo(const DemoOptions& options)
+void RunDemo(const DemoOptions& options, std::ostream& out)
 {
     ForFile(options.folder, [&] { std::filesystem::create_directories(options.folder); });
     const std::filesystem::path folder(options.folder);
@@ -23,6 +24,9 @@ void RunDemo(const DemoOptions& options)
     const std::string wldface = (folder / "WLDFACE.BIN").string();
     GuardSaveTarget(unit);
     GuardSaveTarget(wldface);
-    SaveFile(unit, MakeDemoFile(kUnitLayout));
-    SaveFile(wldface, MakeDemoFile(kWldfLayout));
+    TWrittenFiles written(out, options.quiet);
+    for (const auto& [path, layout] : {std::pair{unit, &kUnitLayout}, std::pair{wldface, &kWldfLayout}}) {
+        SaveFile(path, MakeDemoFile(*layout));
+        written.Written(path, "demo, " + CharacterRange(0, layout->CharacterCount - 1));
+    }
 }

@@ -4,6 +4,7 @@
 #include "cli/ChangeLock.h"
 #include "cli/FileError.h"
 #include "cli/Messages.h"
+#include "cli/WrittenFiles.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PixelLimit.h"
 #include "editors/ImportSequence.h"
@@ -57,7 +58,7 @@ const char* const kImportFooter =
     "Examples: vxr import UNIT.BIN --char 0x1A --palette 1 --bmp UNIT-1A-0.bmp\n"
     "          vxr import UNIT.BIN --char 0x1A --palette 1 --bmp painted.bmp --match-palette";
 
-void RunImport(const ImportOptions& options, std::ostream& report)
+void RunImport(const ImportOptions& options, std::ostream& out, std::ostream& report)
 {
     // Held even when --output names another file: the BIN is read either way.
     const TFileLock lock = LockForChange(options.bin, std::cerr);
@@ -74,6 +75,7 @@ void RunImport(const ImportOptions& options, std::ostream& report)
     const std::string& output = options.output.empty() ? options.bin : options.output;
     GuardSaveTarget(output);
     SaveFile(output, file.Bytes);
+    TWrittenFiles(out, options.quiet).Written(output, CharacterAndPalette(character, slot));
     for (const std::string& line : reports)
         report << line << "\n";
 }

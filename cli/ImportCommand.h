@@ -14,6 +14,7 @@ struct ImportOptions {
     std::string pal;
     std::string output; // empty: BIN itself
     bool matchPalette = false;
+    bool quiet = false;
 };
 
 // What "vxr help import" says below the options.
@@ -21,4 +22,4 @@ extern const char* const kImportFooter;
 // Raises ERefused (the window's refusal text), the library's or the platform's
 // error; no file is changed then. Once the file is saved, says on report how
 // the game's 32 steps rounded the imported colours, one line per file.
-void RunImport(const ImportOptions& options, std::ostream& report);
+void RunImport(const ImportOptions& options, std::ostream& out, std::ostream& report);

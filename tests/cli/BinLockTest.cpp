@@ -29,7 +29,7 @@ void MakeFixtures(const TempFolder& folder)
 
 std::string Import(int character, const std::string& output = {})
 {
-    return "import WLDFACE.BIN --char " + std::to_string(character) + " --palette 1 --pal red.pal" +
+    return "import WLDFACE.BIN --char " + std::to_string(character) + " --palette 1 --pal red.pal --quiet" +
            (output.empty() ? "" : " --output " + output);
 }
 
