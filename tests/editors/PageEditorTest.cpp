@@ -20,12 +20,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 const TPage kPages[] = {TPage::UNIT, TPage::WLDF};
 
-std::string Question(TPage page)
-{
-    return page == TPage::UNIT ? "warning:UNIT.BIN has changed.\r\nDo you want to save?"
-                               : "warning:WLDFACE.BIN file is changed.\n\rDo you want to save?";
-}
-
 // Asked before a save replaces a file that another program changed.
 std::string OutsideChangeQuestion(TPage page)
 {
@@ -160,7 +154,7 @@ TEST(PageOpen, AChangedPageAsksToSaveBeforeTheDialogEvenWhenItIsCancelled)
         f.port.files = {std::nullopt};
         f.editors.OpenFile(page);
         EXPECT_EQ(f.port.events,
-                  (std::vector<std::string>{Question(page), "status:BIN file was not saved.", "dialog:opdF"}));
+                  (std::vector<std::string>{SaveQuestionEvent(page), "status:BIN file was not saved.", "dialog:opdF"}));
         EXPECT_EQ(f.port.Page(page).marker, TPageMarker::Changed);
     }
 }
@@ -332,7 +326,7 @@ TEST(PageClose, AsksForEachChangedPageUnitFirstAndSavesOnOk)
     f.port.events.clear();
     f.port.answers = {false, true, true};
     f.editors.CloseQuery();
-    EXPECT_EQ(f.port.EventsOf("warning:"), (std::vector<std::string>{Question(TPage::UNIT), Question(TPage::WLDF)}));
+    EXPECT_EQ(f.port.EventsOf("warning:"), (std::vector<std::string>{SaveQuestionEvent(TPage::UNIT), SaveQuestionEvent(TPage::WLDF)}));
     EXPECT_EQ(f.port.EventsOf("question:"), std::vector<std::string>{OutsideChangeQuestion(TPage::WLDF)});
     EXPECT_EQ(f.port.EventsOf("status:"),
               (std::vector<std::string>{"status:BIN file was not saved.", "status:BIN file (WLDFACE.BIN) saved"}));

@@ -11,12 +11,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string Question(TPage page)
-{
-    return page == TPage::UNIT ? "warning:UNIT.BIN has changed.\r\nDo you want to save?"
-                               : "warning:WLDFACE.BIN file is changed.\n\rDo you want to save?";
-}
-
 } // namespace
 
 TEST(PageSources, OpenFileWithAPathChecksTheSizeAndOffersToSaveFirst)
@@ -49,7 +43,7 @@ TEST(PageSources, OpenFileWithAPathChecksTheSizeAndOffersToSaveFirst)
         f.port.events.clear();
         f.port.answers = {false};
         f.editors.OpenFile(page, second);
-        EXPECT_EQ(f.port.EventsOf("warning:"), std::vector<std::string>{Question(page)});
+        EXPECT_EQ(f.port.EventsOf("warning:"), std::vector<std::string>{SaveQuestionEvent(page)});
         EXPECT_EQ(f.port.EventsOf("status:"),
                   (std::vector<std::string>{"status:BIN file was not saved.", "status:BIN file (second.bin) opened"}));
         EXPECT_EQ(f.port.Page(page).marker, TPageMarker::Unchanged);
