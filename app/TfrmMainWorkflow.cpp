@@ -37,6 +37,7 @@ void TfrmMain::ConnectFrontPageCommands()
     Ui::TfrmMain& u = *ui_;
     connect(u.actSaveFile, &QAction::triggered, this, [this] { RunCommand([this] { editors_->SaveFile(FrontPage()); }); });
     connect(u.actExit, &QAction::triggered, this, &QWidget::close);
+    connect(u.actKeepBackup, &QAction::toggled, this, [this](bool keep) { status_.KeepBackup = keep; });
     connect(u.actUndo, &QAction::triggered, this, [this] { RunCommand([this] { editors_->Undo(FrontPage()); }); });
     connect(u.actRedo, &QAction::triggered, this, [this] { RunCommand([this] { editors_->Redo(FrontPage()); }); });
     connect(u.actLoadBmpMatched, &QAction::triggered, this,
