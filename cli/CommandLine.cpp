@@ -187,6 +187,7 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
                       "Take the --bmp file in any colour depth by matching its colours to the chosen palette")
         ->needs(bmp);
     command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");
+    command->add_flag("--no-backup", options.noBackup, "Replace BIN without keeping it as it was in BIN.bak");
     return command;
 }
 

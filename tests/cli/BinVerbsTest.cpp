@@ -127,6 +127,43 @@ TEST(BinVerbs, ImportOfAnExportChangesNothingAndAnEditChangesOnlyItsCharacter)
     EXPECT_EQ(edited[0xFD80 + 10] | edited[0xFD80 + 11] << 8, 31) << "colour 5 is red in the copy";
 }
 
+// Before import replaces BIN it keeps BIN as it was read in BIN.bak, as the
+// window's first save does; --no-backup and --output to another file keep
+// none, and a backup that cannot be written leaves BIN as it was.
+TEST(BinVerbs, ImportKeepsTheFileAsReadInABackup)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    const Bytes demo = ReadWholeFile(folder / "UNIT.BIN");
+    const std::string flat = "--char 0x46 --palette 1 --bmp flat.bmp";
+    SaveFlatBitmap(folder / "flat.bmp", 48, 48);
+    ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 0x46 --palette 2 --pal second.pal").exitCode, 0);
+
+    ASSERT_EQ(Vxr(folder, "import UNIT.BIN " + flat).exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.bak"), demo);
+    const Bytes first = ReadWholeFile(folder / "UNIT.BIN");
+    EXPECT_NE(first, demo);
+    ASSERT_EQ(Vxr(folder, "import UNIT.BIN --char 0x46 --palette 1 --pal second.pal").exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.bak"), first) << "each import keeps the file it read";
+    const Bytes second = ReadWholeFile(folder / "UNIT.BIN");
+
+    ASSERT_EQ(Vxr(folder, "import UNIT.BIN " + flat + " --no-backup").exitCode, 0);
+    ASSERT_EQ(Vxr(folder, "import UNIT.BIN " + flat + " --output new.BIN").exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.bak"), first);
+    EXPECT_FALSE(std::filesystem::exists(folder / "new.BIN.bak"));
+
+    std::filesystem::remove(folder / "UNIT.BIN.bak");
+    std::filesystem::create_directory(folder / "UNIT.BIN.bak");
+    const Bytes before = ReadWholeFile(folder / "UNIT.BIN");
+    const Outcome refused = Vxr(folder, "import UNIT.BIN --char 0x46 --palette 1 --pal second.pal");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "vxr: Cannot create file \"UNIT.BIN.bak\". It is not a regular file, and the program "
+                           "writes of its own accord only files its user owns; it is left as it is (UNIT.BIN was not "
+                           "saved; --no-backup saves it without a backup)\n");
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), before);
+    EXPECT_NE(before, second) << "the flat picture went in without a backup";
+}
+
 TEST(BinVerbs, RefusalsPrintTheWindowsTextAndChangeNoFile)
 {
     struct Case {
