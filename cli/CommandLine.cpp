@@ -215,6 +215,7 @@ CLI::App* AddDemoCommand(CLI::App& app, DemoOptions& options)
     CLI::App* command = app.add_subcommand("demo", "Write a UNIT.BIN and a WLDFACE.BIN of our own drawing");
     command->footer(kDemoFooter);
     command->add_option("DIR", options.folder, "The folder to write into")->required();
+    command->add_flag("--force", options.force, "Replace a UNIT.BIN or WLDFACE.BIN already in DIR");
     return command;
 }
 

@@ -74,6 +74,29 @@ TEST(BinVerbs, DemoWritesBothFilesAndInfoListsEveryCharacter)
     EXPECT_EQ(wldf[5 + 159], "    index: 159, number: 9F, width: 32, height: 48, palettes: 1");
 }
 
+// A UNIT.BIN or WLDFACE.BIN already in DIR may be the user's modded game
+// file: demo names it and writes nothing, unless --force.
+TEST(BinVerbs, DemoReplacesAFileOnlyWithForce)
+{
+    for (const char* existing : {"UNIT.BIN", "WLDFACE.BIN"}) {
+        SCOPED_TRACE(existing);
+        TempFolder folder;
+        const Bytes modded(existing == std::string("UNIT.BIN") ? 65536 : 131072, 0x42);
+        WriteWholeFile(folder / existing, modded);
+        const Outcome refused = Vxr(folder, "demo .");
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.err,
+                  std::string("vxr: ./") + existing + ": The file already exists; vxr demo replaces it only with --force\n");
+        EXPECT_EQ(ReadWholeFile(folder / existing), modded);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{existing});
+
+        const Outcome forced = Vxr(folder, "demo . --force");
+        ASSERT_EQ(forced.exitCode, 0) << forced.err;
+        EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), MakeDemoFile(kUnitLayout));
+        EXPECT_EQ(ReadWholeFile(folder / "WLDFACE.BIN"), MakeDemoFile(kWldfLayout));
+    }
+}
+
 TEST(BinVerbs, ExportWritesWhatTheWindowWrites)
 {
     PageFixture window;
