@@ -77,9 +77,7 @@ std::optional<std::string> TryReplaceFile(const std::string& name, std::span<con
 {
     try {
         ReplaceFile(name, bytes, options);
-    } catch (const EWriteError& error) {
-        return error.Message() + RoomNote(name, bytes.size());
-    } catch (const EFCreateError& error) {
+    } catch (const EStreamError& error) { // the temporary file, the bytes or the replacement failed
         return error.Message() + RoomNote(name, bytes.size());
     }
     return std::nullopt;
@@ -96,4 +94,3 @@ std::vector<std::uint8_t> BitmapFileBytes(const TQvDIB& dib)
     dib.SaveToStream(bytes);
     return bytes.Bytes();
 }
-
