@@ -201,6 +201,7 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
                       "Take the --bmp file in any colour depth by matching its colours to the chosen palette")
         ->needs(bmp);
     command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");
+    command->add_flag("--no-backup", options.noBackup, "Replace BIN without keeping it as it was in BIN.bak");
     AddQuietFlag(*command, options.quiet);
     return command;
 }
@@ -231,6 +232,7 @@ CLI::App* AddDemoCommand(CLI::App& app, DemoOptions& options)
     CLI::App* command = app.add_subcommand("demo", "Write a UNIT.BIN and a WLDFACE.BIN of our own drawing");
     command->footer(kDemoFooter);
     command->add_option("DIR", options.folder, "The folder to write into")->required();
+    command->add_flag("--force", options.force, "Replace a UNIT.BIN or WLDFACE.BIN already in DIR");
     AddQuietFlag(*command, options.quiet);
     return command;
 }

@@ -1,5 +1,6 @@
-// vxr demo DIR: a UNIT.BIN and a WLDFACE.BIN of our own drawing, so that a
-// fresh machine has something to open.
+// vxr demo DIR [--force]: a UNIT.BIN and a WLDFACE.BIN of our own drawing, so
+// that a fresh machine has something to open. Files already there, which may
+// be a user's modded game files, are replaced only with --force.
 #pragma once
 
 #include <ostream>
@@ -7,6 +8,7 @@
 
 struct DemoOptions {
     std::string folder;
+    bool force = false;
     bool quiet = false;
 };
 

@@ -1,6 +1,7 @@
 // vxr import BIN --char N --palette S [--bmp IN.bmp [--match-palette]]
-// [--pal IN.pal] [--output OUT.BIN]: what the window's "Import BMP...",
-// "Import BMP (match palette)..." and "Import PAL..." do to the file, then saved.
+// [--pal IN.pal] [--output OUT.BIN] [--no-backup]: what the window's "Import
+// BMP...", "Import BMP (match palette)..." and "Import PAL..." do to the file,
+// then saved, keeping BIN as it was read in BIN.bak when it is replaced.
 #pragma once
 
 #include <iosfwd>
@@ -14,6 +15,7 @@ struct ImportOptions {
     std::string pal;
     std::string output; // empty: BIN itself
     bool matchPalette = false;
+    bool noBackup = false;
     bool quiet = false;
 };
 

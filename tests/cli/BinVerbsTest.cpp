@@ -74,6 +74,29 @@ TEST(BinVerbs, DemoWritesBothFilesAndInfoListsEveryCharacter)
     EXPECT_EQ(wldf[5 + 159], "    index: 159, number: 9F, width: 32, height: 48, palettes: 1");
 }
 
+// A UNIT.BIN or WLDFACE.BIN already in DIR may be the user's modded game
+// file: demo names it and writes nothing, unless --force.
+TEST(BinVerbs, DemoReplacesAFileOnlyWithForce)
+{
+    for (const char* existing : {"UNIT.BIN", "WLDFACE.BIN"}) {
+        SCOPED_TRACE(existing);
+        TempFolder folder;
+        const Bytes modded(existing == std::string("UNIT.BIN") ? 65536 : 131072, 0x42);
+        WriteWholeFile(folder / existing, modded);
+        const Outcome refused = Vxr(folder, "demo .");
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.err,
+                  std::string("vxr: ./") + existing + ": The file already exists; vxr demo replaces it only with --force\n");
+        EXPECT_EQ(ReadWholeFile(folder / existing), modded);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{existing});
+
+        const Outcome forced = Vxr(folder, "demo . --force");
+        ASSERT_EQ(forced.exitCode, 0) << forced.err;
+        EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), MakeDemoFile(kUnitLayout));
+        EXPECT_EQ(ReadWholeFile(folder / "WLDFACE.BIN"), MakeDemoFile(kWldfLayout));
+    }
+}
+
 TEST(BinVerbs, ExportWritesWhatTheWindowWrites)
 {
     PageFixture window;
@@ -125,6 +148,43 @@ TEST(BinVerbs, ImportOfAnExportChangesNothingAndAnEditChangesOnlyItsCharacter)
     }
     EXPECT_EQ(edited[WLDF_PictureOffset(70)], 0x55);
     EXPECT_EQ(edited[0xFD80 + 10] | edited[0xFD80 + 11] << 8, 31) << "colour 5 is red in the copy";
+}
+
+// Before import replaces BIN it keeps BIN as it was read in BIN.bak, as the
+// window's first save does; --no-backup and --output to another file keep
+// none, and a backup that cannot be written leaves BIN as it was.
+TEST(BinVerbs, ImportKeepsTheFileAsReadInABackup)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    const Bytes demo = ReadWholeFile(folder / "UNIT.BIN");
+    const std::string flat = "--char 0x46 --palette 1 --bmp flat.bmp";
+    SaveFlatBitmap(folder / "flat.bmp", 48, 48);
+    ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 0x46 --palette 2 --pal second.pal").exitCode, 0);
+
+    ASSERT_EQ(Vxr(folder, "import UNIT.BIN " + flat).exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.bak"), demo);
+    const Bytes first = ReadWholeFile(folder / "UNIT.BIN");
+    EXPECT_NE(first, demo);
+    ASSERT_EQ(Vxr(folder, "import UNIT.BIN --char 0x46 --palette 1 --pal second.pal").exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.bak"), first) << "each import keeps the file it read";
+    const Bytes second = ReadWholeFile(folder / "UNIT.BIN");
+
+    ASSERT_EQ(Vxr(folder, "import UNIT.BIN " + flat + " --no-backup").exitCode, 0);
+    ASSERT_EQ(Vxr(folder, "import UNIT.BIN " + flat + " --output new.BIN").exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.bak"), first);
+    EXPECT_FALSE(std::filesystem::exists(folder / "new.BIN.bak"));
+
+    std::filesystem::remove(folder / "UNIT.BIN.bak");
+    std::filesystem::create_directory(folder / "UNIT.BIN.bak");
+    const Bytes before = ReadWholeFile(folder / "UNIT.BIN");
+    const Outcome refused = Vxr(folder, "import UNIT.BIN --char 0x46 --palette 1 --pal second.pal");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "vxr: Cannot create file \"UNIT.BIN.bak\". It is not a regular file, and the program "
+                           "writes of its own accord only files its user owns; it is left as it is (UNIT.BIN was not "
+                           "saved; --no-backup saves it without a backup)\n");
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), before);
+    EXPECT_NE(before, second) << "the flat picture went in without a backup";
 }
 
 TEST(BinVerbs, RefusalsPrintTheWindowsTextAndChangeNoFile)
@@ -221,7 +281,7 @@ TEST(BinVerbs, EveryVerbThatWritesNamesEachFileItWrote)
         {"import WLDFACE.BIN --char 46 --palette 2 --bmp one.png --output two.BIN", "two.BIN: character 46, palette 2\n"},
         {"wldface4 WLDFACE.BIN W4.BIN", "W4.BIN: characters 78 to 9F\n"},
         {"sheet UNIT.BIN sheet.bmp", "sheet.bmp: characters 00 to 51\n"},
-        {"demo more", "more/UNIT.BIN: demo, characters 00 to 51\nmore/WLDFACE.BIN: demo, characters 00 to 9F\n"},
+        {"demo more --force", "more/UNIT.BIN: demo, characters 00 to 51\nmore/WLDFACE.BIN: demo, characters 00 to 9F\n"},
     };
     for (const auto& c : cases) {
         const Outcome run = Vxr(folder, c.arguments);

@@ -97,7 +97,7 @@ TEST(FlowVerbs, ImportSaysWhichColoursTheGameStepsRounded)
     const Outcome odd = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --bmp odd.bmp --pal odd.pal");
     ASSERT_EQ(odd.exitCode, 0) << odd.err;
     EXPECT_EQ(odd.err, "odd.bmp: 2 colours rounded, at most 7\nodd.pal: 3 colours rounded, at most 7\n");
-    EXPECT_EQ(odd.out, "UNIT.BIN: character 0A, palette 1\n");
+    EXPECT_EQ(odd.out, "UNIT.BIN.bak: UNIT.BIN as it was before\nUNIT.BIN: character 0A, palette 1\n");
 }
 
 namespace {
