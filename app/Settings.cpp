@@ -12,6 +12,8 @@ const std::string kUserDataFile = "VXRTools.ini";
 const std::string kUserDataSection = "USER_DATA";
 const std::string kWindowFile = "QUILMOTE.ini";
 const std::string kWindowSection = "WINDOW";
+const std::string kOptionsSection = "OPTIONS";
+const std::string kTransparentIndex0 = "TRANSPARENT_INDEX0";
 
 std::string WithSlash(std::string folder)
 {
@@ -57,6 +59,11 @@ TWindowPlace ReadWindowPlace(const std::string& appPath)
     return place;
 }
 
+bool ReadTransparentIndex0(const std::string& appPath)
+{
+    return IniFile(appPath + kWindowFile).ReadInteger(kOptionsSection, kTransparentIndex0, 0) != 0;
+}
+
 TRecentFiles ReadRecentFiles(const std::string& appPath)
 {
     TRecentFiles recent;
@@ -72,11 +79,13 @@ void WriteUserData(const TAppliStatus& status)
     ini.UpdateFile();
 }
 
-void WriteWindowPlace(const std::string& appPath, TWindowPlace place, const TRecentFiles& recent)
+void WriteWindowPlace(const std::string& appPath, TWindowPlace place, const TRecentFiles& recent,
+                      bool transparentIndex0)
 {
     IniFile ini(appPath + kWindowFile);
     ini.WriteInteger(kWindowSection, "MAIN_TOP", place.Top);
     ini.WriteInteger(kWindowSection, "MAIN_LEFT", place.Left);
+    ini.WriteInteger(kOptionsSection, kTransparentIndex0, transparentIndex0 ? 1 : 0);
     recent.Write(ini);
     ini.UpdateFile();
 }

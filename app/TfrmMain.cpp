@@ -158,6 +158,8 @@ void TfrmMain::FormCreate(const TStartup& startup)
     move(place.Left, place.Top);
     recent_ = ReadRecentFiles(status_.AppPath);
     RebuildRecentMenu();
+    status_.TransparentIndex0 = ReadTransparentIndex0(status_.AppPath);
+    ui_->actTransparentIndex0->setChecked(status_.TransparentIndex0);
     editors_ = std::make_unique<TEditors>(*this, status_);
     UpdateFrontPageActions();
 }
@@ -167,7 +169,7 @@ void TfrmMain::FormCreate(const TStartup& startup)
 void TfrmMain::FormDestroy()
 {
     WriteUserData(status_);
-    WriteWindowPlace(status_.AppPath, TWindowPlace{y(), x()}, recent_);
+    WriteWindowPlace(status_.AppPath, TWindowPlace{y(), x()}, recent_, status_.TransparentIndex0);
     editors_.reset();
 }
 

@@ -29,6 +29,11 @@ bool TfrmMain::AskQuestion(const std::string& text)
     return ShowQuestionBox(this, text);
 }
 
+TYesNoCancel TfrmMain::AskYesNoCancel(const std::string& text)
+{
+    return ShowYesNoCancelBox(this, text);
+}
+
 void TfrmMain::SetStatusText(const std::string& text)
 {
     statusPanel_->setText(QString::fromStdString(text));

@@ -180,12 +180,18 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
     AddCharacterOptions(*command, options.bin, options.character, options.palette);
     CLI::Option_group* sources = command->add_option_group("sources", "What to import (at least one)");
     CLI::Option* bmp =
-        sources->add_option("--bmp", options.bmp, "A 16-colour BMP or PNG file of the character's size")->type_name("IN.bmp");
+        sources->add_option("--bmp", options.bmp, "A BMP or PNG picture of the character's size")->type_name("IN.bmp");
     sources->add_option("--pal", options.pal, "A RIFF palette file of at least 16 colours")->type_name("IN.pal");
     sources->require_option(1, 2);
     command->add_flag("--match-palette", options.matchPalette,
                       "Take the --bmp file in any colour depth by matching its colours to the chosen palette")
         ->needs(bmp);
+    CLI::Option* remap = command->add_flag(
+        "--remap", options.remap, "When the picture's 16 colours are the palette's in another order, renumber its pixels");
+    command->add_flag("--as-is", options.asIs, "When the picture's 16 colours are the palette's in another order, take it as it is")
+        ->excludes(remap);
+    command->add_flag("--transparent-index0", options.transparentIndex0,
+                      "With matching, give a PNG's fully transparent pixels index 0");
     command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");
     return command;
 }

@@ -1,6 +1,8 @@
-// vxr import BIN --char N --palette S [--bmp IN.bmp [--match-palette]]
-// [--pal IN.pal] [--output OUT.BIN]: what the window's "Import BMP...",
-// "Import BMP (match palette)..." and "Import PAL..." do to the file, then saved.
+// vxr import BIN --char N --palette S [--bmp IN.bmp [--match-palette]
+// [--remap | --as-is] [--transparent-index0]] [--pal IN.pal] [--output OUT.BIN]:
+// what the window's "Import BMP...", "Import BMP (match palette)..." and
+// "Import PAL..." do to the file, then saved. Each file is told by its content,
+// as the window tells a file dropped on it.
 #pragma once
 
 #include <iosfwd>
@@ -14,6 +16,10 @@ struct ImportOptions {
     std::string pal;
     std::string output; // empty: BIN itself
     bool matchPalette = false;
+    // The answer to the palette order question, which a command cannot ask.
+    bool remap = false;
+    bool asIs = false;
+    bool transparentIndex0 = false;
 };
 
 // What "vxr help import" says below the options.

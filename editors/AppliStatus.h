@@ -16,4 +16,7 @@ struct TAppliStatus {
     bool UNIT_Selecting = false;
     std::string WLDF_FName; // full path of the open WLDFACE.BIN
     bool WLDF_Selecting = false;
+    // Palette matching gives fully transparent pixels (of a PNG) index 0: a
+    // choice of the Edit menu, kept in the settings.
+    bool TransparentIndex0 = false;
 };

@@ -43,11 +43,17 @@ struct TFileDialogSettings {
     std::string FileName;
 };
 
+// The answers of a question with three buttons.
+enum class TYesNoCancel { Yes, No, Cancel };
+
 // ShowWarning and ShowError, the modal boxes, come from MessageBoxPort.
 class WindowPort : public MessageBoxPort {
 public:
     // Modal box with the question icon and the buttons Yes and No; true for Yes.
     virtual bool AskQuestion(const std::string& text) = 0;
+    // Modal box with the question icon and the buttons Yes, No and Cancel;
+    // Esc and closing the box answer Cancel.
+    virtual TYesNoCancel AskYesNoCancel(const std::string& text) = 0;
     // Replaces the text of the status bar.
     virtual void SetStatusText(const std::string& text) = 0;
 

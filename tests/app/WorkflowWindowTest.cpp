@@ -98,7 +98,8 @@ private slots:
         script.Box(QMessageBox::Ok);
         s.window->DropFiles({other});
         QTRY_VERIFY(script.Done());
-        QCOMPARE(script.shown, QStringList({QStringLiteral("error:\nFile size incorrect.")}));
+        QCOMPARE(script.shown, QStringList({QStringLiteral(
+            "error:\nFile size incorrect.\nthe file has 2 bytes; a UNIT.BIN has 65,536, a WLDFACE.BIN 131,072")}));
         QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Unchanged);
     }
 
