@@ -418,3 +418,53 @@ TEST(PaletteOrderGuard, NewColoursNameTheOtherPalettesThatShareTheIndices)
     EXPECT_EQ(done.boxes, std::vector<std::string>{});
     EXPECT_EQ(done.status, "Bitmap (face.bmp) opened; Palette 1 and Palette 3 share the new indices");
 }
+
+namespace {
+
+// An RGBA PNG of character 10's size in the planned colours, whose first
+// three columns are fully transparent and of a colour outside the palette.
+void SaveWithClearEdge(const std::string& path)
+{
+    PngPicture png;
+    png.width = 24;
+    png.height = 40;
+    png.colorType = 6;
+    for (std::uint32_t y = 0; y < png.height; ++y)
+        for (std::uint32_t x = 0; x < png.width; ++x) {
+            const bool clear = x < 3;
+            const TColor c = clear ? RGB(1, 2, 255) : PlannedColour(int(x), int(y));
+            png.samples.insert(png.samples.end(), {GetRValue(c), GetGValue(c), GetBValue(c), std::uint16_t(clear ? 0 : 255)});
+        }
+    WriteWholeFile(path, png.Bytes());
+}
+
+} // namespace
+
+TEST(ImportRoutes, FullyTransparentPixelsTakeIndexZeroWhenAsked)
+{
+    PageFixture f;
+    Prepare(f);
+    SaveWithClearEdge(f.folder / "edge.png");
+    f.editors.OpenOrImport(TPage::UNIT, f.folder / "edge.png");
+    EXPECT_EQ(f.port.Boxes(), std::vector<std::string>{"error:\r\nNot a 16 color bitmap.\r\nthe picture has 24-bit colours "
+                                                        "without a table, so its colours were matched to the palette:\r\n"
+                                                        "120 pixels have colours outside the palette; the first is at (0, "
+                                                        "0), colour #000000."})
+        << "put onto black, which the palette lacks";
+
+    f.status.TransparentIndex0 = true;
+    f.editors.OpenOrImport(TPage::UNIT, f.folder / "edge.png");
+    EXPECT_EQ(f.port.status, "Bitmap (edge.png) opened, colours matched");
+    TQvDIB& shown = *f.port.Page(TPage::UNIT).preview;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(FourBitIndex(shown, x, y), x < 3 ? 0 : PlannedIndex(x, y)) << x << ", " << y;
+    const Bytes window = Saved(f);
+
+    TempFolder folder;
+    WriteWholeFile(folder / "UNIT.BIN", GameFile());
+    SaveWithClearEdge(folder / "edge.png");
+    const Outcome run = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp edge.png --transparent-index0");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), window);
+}
