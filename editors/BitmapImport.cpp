@@ -2,7 +2,6 @@
 
 #include "editors/ColourRounding.h"
 #include "pictures/PngFile.h"
-#include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 
 #include <array>
@@ -186,12 +185,14 @@ TMatchedPixels MatchPixels(const TQvDIB& dib, const TQvDIB& ref, const TMatchOpt
     return matched;
 }
 
-// The picture the user chose; a FIFO or device, which would hold the window,
-// is refused before anything is read.
-void LoadRegularFile(TQvDIB& dib, const std::string& name)
+// An RLE4 or RLE8 picture becomes the uncompressed picture of the same
+// indices; any other picture stays as it is.
+void Uncompress(TQvDIB& dib)
 {
-    TFileStream in(name, TFileMode::fmOpenRegular);
-    dib.LoadFromStream(in);
+    if (dib.GetPixelFormat() == TQvPixelFormat::qvPf4BitRLE)
+        dib.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
+    else if (dib.GetPixelFormat() == TQvPixelFormat::qvPf8BitRLE)
+        dib.SetPixelFormat(TQvPixelFormat::qvPf8Bit);
 }
 
 } // namespace
@@ -202,14 +203,6 @@ TCheck WrongResolution(int width, int height, const TQvDIB& ref)
                                                     std::to_string(width) + " x " + std::to_string(height) +
                                                     " pixels, the character " + std::to_string(ref.GetWidth()) +
                                                     " x " + std::to_string(ref.GetHeight()));
-}
-
-void Uncompress(TQvDIB& dib)
-{
-    if (dib.GetPixelFormat() == TQvPixelFormat::qvPf4BitRLE)
-        dib.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
-    else if (dib.GetPixelFormat() == TQvPixelFormat::qvPf8BitRLE)
-        dib.SetPixelFormat(TQvPixelFormat::qvPf8Bit);
 }
 
 bool HasSixteenColourTable(const TQvDIB& dib)
@@ -250,12 +243,6 @@ TCheck CheckBitmap(TQvDIB& dib, const TQvDIB& ref)
         PackToFourBit(decoded);
     dib.Assign(&decoded);
     return {};
-}
-
-TCheck LoadBitmapChecked(const std::string& name, TQvDIB& dib, const TQvDIB& ref)
-{
-    LoadRegularFile(dib, name);
-    return CheckBitmap(dib, ref);
 }
 
 TMatch MatchBitmap(TQvDIB& dib, const TQvDIB& ref, const TMatchOptions& options)

@@ -22,21 +22,16 @@ inline constexpr const char* kWrongResolution = "\r\nBitmap has wrong resolution
 // character 24 x 40": a picture of width x height against the character ref.
 TCheck WrongResolution(int width, int height, const TQvDIB& ref);
 
-// Loads the BMP file into dib and tests it against the page picture ref with
-// CheckBitmap. A file the BMP reader refuses raises the reader's error.
-TCheck LoadBitmapChecked(const std::string& name, TQvDIB& dib, const TQvDIB& ref);
-// Passed when dib has 16 colours and ref's width and height, else refused with
-// -21 or -22 and its text. A 16-colour picture is a 4-bit one, or an 8-bit one
-// whose colour table has 16 entries and whose pixels all lie below 16;
-// compressed ones (RLE4, RLE8) are decoded first. When it passes, dib is an
-// uncompressed 4-bit picture of the same indices and colours.
+// Tests a picture as "Import BMP..." tests a file: passed when dib has 16
+// colours and ref's width and height, else refused with -21 or -22 and its
+// text. A 16-colour picture is a 4-bit one, or an 8-bit one whose colour table
+// has 16 entries and whose pixels all lie below 16; compressed ones (RLE4,
+// RLE8) are decoded first. When it passes, dib is an uncompressed 4-bit
+// picture of the same indices and colours.
 TCheck CheckBitmap(TQvDIB& dib, const TQvDIB& ref);
 // Whether the picture, once decoded, has a table of 16 colours in 4 or 8 bits:
 // the kind CheckBitmap takes as it is (an 8-bit one only when its indices fit).
 bool HasSixteenColourTable(const TQvDIB& dib);
-// Decodes an RLE4 or RLE8 picture into the uncompressed picture of the same
-// indices; any other picture stays as it is.
-void Uncompress(TQvDIB& dib);
 // What a refusal says the picture has: "the picture has 256 colours in an
 // 8-bit table", "the picture has 24-bit colours without a table", ...
 std::string FoundColours(const TQvDIB& dib);
