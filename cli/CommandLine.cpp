@@ -188,10 +188,13 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
         ->needs(bmp);
     CLI::Option* remap = command->add_flag(
         "--remap", options.remap, "When the picture's 16 colours are the palette's in another order, renumber its pixels");
+    remap->needs(bmp);
     command->add_flag("--as-is", options.asIs, "When the picture's 16 colours are the palette's in another order, take it as it is")
-        ->excludes(remap);
+        ->excludes(remap)
+        ->needs(bmp);
     command->add_flag("--transparent-index0", options.transparentIndex0,
-                      "With matching, give a PNG's fully transparent pixels index 0");
+                      "With matching, give a PNG's fully transparent pixels index 0")
+        ->needs(bmp);
     command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");
     return command;
 }
