@@ -168,8 +168,17 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options)
     CLI::Option* bmp = command->add_option("--bmp", options.bmp, "Write the picture to this file: PNG when it ends in .png, else BMP")
                            ->check(kPictureName)
                            ->type_name("OUT.bmp");
-    CLI::Option* pal = command->add_option("--pal", options.pal, "Write the palette to this RIFF palette file")->type_name("OUT.pal");
+    CLI::Option* pal =
+        command->add_option("--pal", options.pal, "Write the palette to this file: GIMP for .gpl, Adobe for .act, else RIFF")
+            ->type_name("OUT.pal");
     command->add_flag("--png", options.png, "Write both under the proposed names, the picture as PNG")->excludes(bmp)->excludes(pal);
+    command->add_option("--pal-format", options.palFormat, "Palette format of a .pal name: riff (default), jasc, gpl or act")
+        ->check(CLI::IsMember({"riff", "jasc", "gpl", "act"}, CLI::ignore_case))
+        ->type_name("F");
+    command->parse_complete_callback([&options] {
+        if (const std::optional<std::string> conflict = PaletteFormatConflict(options))
+            throw CLI::ValidationError("--pal-format", *conflict);
+    });
     return command;
 }
 
@@ -181,7 +190,8 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
     CLI::Option_group* sources = command->add_option_group("sources", "What to import (at least one)");
     CLI::Option* bmp =
         sources->add_option("--bmp", options.bmp, "A 16-colour BMP or PNG file of the character's size")->type_name("IN.bmp");
-    sources->add_option("--pal", options.pal, "A RIFF palette file of at least 16 colours")->type_name("IN.pal");
+    sources->add_option("--pal", options.pal, "A palette file of at least 16 colours: RIFF, JASC, GIMP or Adobe .act")
+        ->type_name("IN.pal");
     sources->require_option(1, 2);
     command->add_flag("--match-palette", options.matchPalette,
                       "Take the --bmp file in any colour depth by matching its colours to the chosen palette")

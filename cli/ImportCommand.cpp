@@ -21,6 +21,8 @@ void Note(Reports& reports, const std::string& path, const TImportDone& done)
 {
     if (!done.Check.Passed())
         Refuse(done.Check);
+    if (!done.Warning.empty())
+        std::cerr << FileWarning(path, done.Warning) << "\n";
     if (!done.RoundingReport.empty())
         reports.push_back(path + ": " + done.RoundingReport);
 }
@@ -53,6 +55,9 @@ const char* const kImportFooter =
     "A PNG file (told by its first bytes) is taken like a BMP: without --match-palette\n"
     "an indexed PNG of 4 or 8 bits with 16 palette entries. A PNG has alpha and a BMP\n"
     "none: pixels that were not opaque become black, with a warning.\n"
+    "A palette file is told by its content: RIFF, JASC-PAL, GIMP (.gpl) or an Adobe\n"
+    "colour table (.act, 768 or 772 bytes). One of more than 16 colours gives its\n"
+    "first 16, with a warning; one of fewer is refused.\n"
     "A refused file changes nothing; the output is replaced only when complete.\n"
     "Examples: vxr import UNIT.BIN --char 0x1A --palette 1 --bmp UNIT-1A-0.bmp\n"
     "          vxr import UNIT.BIN --char 0x1A --palette 1 --bmp painted.bmp --match-palette";

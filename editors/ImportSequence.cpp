@@ -3,7 +3,7 @@
 #include "editors/BitmapImport.h"
 #include "editors/CharacterPicture.h"
 #include "editors/ColourRounding.h"
-#include "editors/RiffPalette.h"
+#include "editors/PaletteFormats.h"
 #include "qvdib/QvDIB.h"
 
 TCheck CheckBitmapFit(TBitmapFit fit, TQvDIB& bitmap, const TQvDIB& shown)
@@ -17,7 +17,7 @@ TImportDone ImportBitmapInto(const TImportTarget& target, TBitmapFit fit, const 
     MakePagePicture(shown, target.Layout);
     DecodeCharacter(target.Layout, target.Bytes, target.Character, target.Slot, shown);
     TQvDIB bitmap(false);
-    TImportDone done{read(bitmap, shown), {}};
+    TImportDone done{read(bitmap, shown), {}, {}};
     if (!done.Check.Passed())
         return done;
     if (fit == TBitmapFit::Matched) {
@@ -31,12 +31,15 @@ TImportDone ImportBitmapInto(const TImportTarget& target, TBitmapFit fit, const 
 
 TImportDone ImportPaletteInto(const TImportTarget& target, const std::string& path)
 {
+    const TPaletteRead read = ReadPaletteFile(path);
+    TImportDone done{read.Check, {}, read.Warning};
+    if (!done.Check.Passed())
+        return done;
     TQvDIB palette(false);
     palette.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
     palette.SetPaletteSize(16);
-    TImportDone done{ReadRiffPalette(palette, path), {}};
-    if (!done.Check.Passed())
-        return done;
+    for (int i = 0; i < 16; ++i)
+        palette.SetColors(i, read.Colours[std::size_t(i)]);
     done.RoundingReport = RoundingReport(MeasureRounding(palette));
     target.Layout.StorePalette(palette, target.Bytes, target.Character, target.Slot);
     return done;

@@ -32,6 +32,7 @@ enum class TBitmapFit { AsIs, Matched };
 struct TImportDone {
     TCheck Check;
     std::string RoundingReport;
+    std::string Warning; // what the user should know of a source taken in part
 };
 
 // Reads the bitmap and checks it against shown, the character as it is now.
@@ -42,5 +43,6 @@ TCheck CheckBitmapFit(TBitmapFit fit, TQvDIB& bitmap, const TQvDIB& shown);
 // Decodes the character, reads and checks the bitmap with read, and stores it
 // as the fit says when it passes.
 TImportDone ImportBitmapInto(const TImportTarget& target, TBitmapFit fit, const TReadBitmap& read);
-// Reads the RIFF palette file and stores its 16 colours as the palette slot.
+// Reads the palette file, in any format PaletteFormats knows, and stores its
+// first 16 colours as the palette slot.
 TImportDone ImportPaletteInto(const TImportTarget& target, const std::string& path);

@@ -40,6 +40,8 @@ bool ApplyImport(TPageEditor& page, const std::string& what, const char* refused
     }
     page.ChangeBuffer(what, [&bytes](std::span<std::uint8_t> buffer) { std::ranges::copy(bytes, buffer.begin()); });
     page.Port().SetRoundingReport(done.RoundingReport);
+    if (!done.Warning.empty())
+        page.Port().SetStatusText(what + "; " + done.Warning);
     return true;
 }
 

@@ -16,7 +16,8 @@ void ImportBitmapFile(TPageEditor& page, const std::string& path);
 // "Import BMP (match palette)...": a BMP in any format brings its pixels,
 // each matched by colour to the chosen palette, which stays as it is.
 void ImportMatchedBitmapFile(TPageEditor& page, const std::string& path);
-// "Import PAL...": the first 16 colours of a RIFF palette.
+// "Import PAL...": the first 16 colours of a palette file in any format
+// PaletteFormats reads; when it held more, the status text says so.
 void ImportPaletteFile(TPageEditor& page, const std::string& path);
 // A picture from the clipboard: taken as "Import BMP..." takes a file when it
 // has 16 colours and the character's size, by palette matching otherwise.

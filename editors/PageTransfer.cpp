@@ -7,12 +7,21 @@
 #include "editors/PageImport.h"
 #include "editors/PathText.h"
 #include "editors/RefusalBoxes.h"
-#include "editors/RiffPalette.h"
+
+#include <algorithm>
+#include <functional>
+#include "editors/PaletteFormats.h"
 
 namespace {
 
 constexpr const char* kBitmapFilter = "16 color bitmap (*.BMP)|*.bmp";
-constexpr const char* kPaletteFilter = "RIFF palette (*.PAL)|*.pal";
+// "Import PAL..." reads every format by content; "Save Palette (PAL)" writes
+// the one chosen as file type, RIFF first.
+constexpr const char* kPaletteOpenFilter = "Palette (*.PAL, *.GPL, *.ACT)|*.pal;*.gpl;*.act";
+constexpr const char* kPaletteSaveFilter =
+    "RIFF palette (*.PAL)|*.pal|JASC palette (*.PAL)|*.pal|GIMP palette (*.GPL)|*.gpl|Adobe colour table (*.ACT)|*.act";
+constexpr TPaletteFormat kSaveFormats[] = {TPaletteFormat::Riff, TPaletteFormat::Jasc, TPaletteFormat::Gimp,
+                                           TPaletteFormat::Act};
 // Palette matching takes a bitmap of any colour depth.
 constexpr const char* kAnyBitmapFilter = "Bitmap, any colours (*.BMP)|*.bmp";
 
@@ -44,8 +53,10 @@ std::string ChooseImportSource(TPageEditor& page, TFileDialog which, const char*
 
 // An export: the save dialog with the proposed name, the save guard, the
 // write (0 when the file was replaced), and the status text that says how it went.
+using TExportWrite = std::function<int(const std::string& path, const TQvDIB& picture)>;
+
 void Export(TPageEditor& page, const char* filter, const std::string& extension, const std::string& what,
-            int (*write)(const std::string& path, const TQvDIB& picture))
+            const TExportWrite& write)
 {
     const std::string notSaved = what + " was not saved.";
     const std::string path = ChooseExportTarget(page, filter, extension, notSaved);
@@ -68,7 +79,12 @@ void SaveBmp(TPageEditor& page)
 
 void SavePal(TPageEditor& page)
 {
-    Export(page, kPaletteFilter, ".pal", "Palette", WriteRiffPalette);
+    Export(page, kPaletteSaveFilter, ".pal", "Palette", [&page](const std::string& path, const TQvDIB& picture) {
+        // A .gpl or .act name says its format; a .pal name takes the chosen file type.
+        const int type = std::clamp(page.Port().Dialog(TFileDialog::svdF).FilterIndex, 0, 3);
+        const TPaletteFormat format = PaletteFormatForName(path).value_or(kSaveFormats[type]);
+        return WriteFileAtomically(path, PaletteFileBytes(format, picture, StemOf(path)));
+    });
 }
 
 void LoadBmp(TPageEditor& page)
@@ -87,7 +103,7 @@ void LoadBmpMatched(TPageEditor& page)
 
 void LoadPal(TPageEditor& page)
 {
-    const std::string path = ChooseImportSource(page, TFileDialog::opdF, kPaletteFilter, ".pal");
+    const std::string path = ChooseImportSource(page, TFileDialog::opdF, kPaletteOpenFilter, ".pal");
     if (!path.empty())
         ImportPaletteFile(page, path);
 }

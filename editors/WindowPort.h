@@ -41,6 +41,9 @@ struct TFileDialogSettings {
     std::string DefaultExt; // with its dot, as ".bin"
     std::string InitialDir; // empty: the platform's default folder
     std::string FileName;
+    // The pair of Filter chosen, counted from 0: preselected when the dialog
+    // opens, and after Execute the file type the user chose.
+    int FilterIndex = 0;
 };
 
 // ShowWarning and ShowError, the modal boxes, come from MessageBoxPort.

@@ -97,6 +97,50 @@ TEST(BinVerbs, ExportWritesWhatTheWindowWrites)
     EXPECT_FALSE(std::filesystem::exists(folder / "only.pal"));
 }
 
+TEST(BinVerbs, PalettesTravelInEveryFormatByNameOrOption)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 5 --palette 1 --pal riff.pal").exitCode, 0);
+    const Bytes riff = ReadWholeFile(folder / "riff.pal");
+    struct Case {
+        const char* arguments;
+        const char* file;
+        const char* start; // the format's first bytes
+    };
+    const Case cases[] = {
+        {"--pal gimp.gpl", "gimp.gpl", "GIMP Palette\n"},
+        {"--pal jasc.pal --pal-format JASC", "jasc.pal", "JASC-PAL\r\n0100\r\n16\r\n"},
+        {"--pal adobe.act", "adobe.act", ""},
+        {"--pal again.pal --pal-format riff", "again.pal", "RIFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Outcome exported = Vxr(folder, std::string("export UNIT.BIN --char 5 --palette 1 ") + c.arguments);
+        ASSERT_EQ(exported.exitCode, 0) << exported.err;
+        EXPECT_TRUE(Text(folder / c.file).starts_with(c.start));
+        // Each comes back as the same 16 colours: the game file does not change.
+        const Outcome imported = Vxr(folder, std::string("import UNIT.BIN --char 5 --palette 1 --pal ") + c.file);
+        ASSERT_EQ(imported.exitCode, 0) << imported.err;
+        EXPECT_EQ(imported.err, "");
+        ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 5 --palette 1 --pal riff.pal").exitCode, 0);
+        EXPECT_EQ(ReadWholeFile(folder / "riff.pal"), riff);
+    }
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), MakeDemoFile(kUnitLayout));
+    EXPECT_EQ(ReadWholeFile(folder / "again.pal"), riff);
+
+    const Outcome conflict = Vxr(folder, "export UNIT.BIN --char 5 --palette 1 --pal x.act --pal-format gpl");
+    EXPECT_EQ(conflict.exitCode, 2);
+    EXPECT_NE(conflict.err.find("gpl does not fit x.act, whose name asks for act"), std::string::npos) << conflict.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "x.act"));
+
+    std::string few = "JASC-PAL\r\n0100\r\n3\r\n1 2 3\r\n4 5 6\r\n7 8 9\r\n";
+    WriteWholeFile(folder / "few.pal", Bytes(few.begin(), few.end()));
+    const Outcome refused = Vxr(folder, "import UNIT.BIN --char 5 --palette 1 --pal few.pal");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "vxr: few.pal: This is a JASC palette with 3 colours; a character's palette needs 16.\n");
+}
+
 TEST(BinVerbs, ImportOfAnExportChangesNothingAndAnEditChangesOnlyItsCharacter)
 {
     TempFolder folder;

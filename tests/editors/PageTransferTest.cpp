@@ -3,6 +3,7 @@
 #include "editors/CharacterPicture.h"
 #include "editors/FileWrite.h"
 #include "editors/GameEncoding.h"
+#include "editors/PaletteFormats.h"
 #include "editors/PathText.h"
 #include "editors/RiffPalette.h"
 #include "platform/Exceptions.h"
@@ -17,6 +18,10 @@
 #include <functional>
 
 namespace {
+
+// "Save Palette (PAL)" offers every format it writes, RIFF first.
+constexpr const char* kPaletteSaveTypes =
+    "RIFF palette (*.PAL)|*.pal|JASC palette (*.PAL)|*.pal|GIMP palette (*.GPL)|*.gpl|Adobe colour table (*.ACT)|*.act";
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -101,7 +106,7 @@ TEST(PageExport, ProposesTheNameAndWritesTheCharacterOnScreen)
 
         f.port.files = {f.folder / "out/b.pal"};
         f.editors.SavePal(c.page);
-        ExpectSaveDialog(f.port, std::string(c.stem) + ".pal", "RIFF palette (*.PAL)|*.pal", f.folder / "out/");
+        ExpectSaveDialog(f.port, std::string(c.stem) + ".pal", kPaletteSaveTypes, f.folder / "out/");
         EXPECT_EQ(f.port.status, "Palette (b.pal) saved");
         const TRiffPaletteBytes palette = RiffPaletteBytes(shown);
         EXPECT_EQ(ReadWholeFile(f.folder / "out/b.pal"), Bytes(palette.begin(), palette.end()));
@@ -109,6 +114,47 @@ TEST(PageExport, ProposesTheNameAndWritesTheCharacterOnScreen)
         EXPECT_EQ(f.port.Page(c.page).marker, TPageMarker::Unchanged);
         EXPECT_TRUE(f.port.Boxes().empty());
     }
+}
+
+TEST(PageExport, APaletteIsWrittenInTheChosenFileTypeOrTheNamesFormat)
+{
+    struct Case {
+        const char* name;
+        int fileType; // the pair of the dialog's filter the user chose
+        TPaletteFormat format;
+    };
+    const Case cases[] = {
+        {"riff.pal", 0, TPaletteFormat::Riff},
+        {"jasc.pal", 1, TPaletteFormat::Jasc},
+        {"gimp.gpl", 0, TPaletteFormat::Gimp},
+        {"adobe.act", 1, TPaletteFormat::Act},
+        {"typed.pal", 3, TPaletteFormat::Act},
+    };
+    PageFixture f;
+    f.Show(TPage::UNIT, 5, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.port.files = {f.folder / c.name};
+        f.port.chosenFilter = c.fileType;
+        f.editors.SavePal(TPage::UNIT);
+        EXPECT_EQ(f.port.status, std::string("Palette (") + c.name + ") saved");
+        EXPECT_EQ(ReadWholeFile(f.folder / c.name), PaletteFileBytes(c.format, f.editors.Picture(TPage::UNIT), StemOf(c.name)));
+    }
+}
+
+TEST(PageImport, APaletteOfMoreThanSixteenColoursGivesItsFirstSixteenAndSaysSo)
+{
+    PageFixture f;
+    f.Show(TPage::UNIT, 5, 0);
+    std::string gimp = "GIMP Palette\n# 20 greys\n";
+    for (int i = 0; i < 20; ++i)
+        gimp += std::to_string(8 * i) + " " + std::to_string(8 * i) + " " + std::to_string(8 * i) + "\tGrey\n";
+    WriteWholeFile(f.folder / "greys.gpl", Bytes(gimp.begin(), gimp.end()));
+    f.port.files = {f.folder / "greys.gpl"};
+    f.editors.LoadPal(TPage::UNIT);
+    EXPECT_EQ(f.port.status, "Palette (greys.gpl) opened; a GIMP palette with 20 colours: the first 16 were taken");
+    EXPECT_EQ(f.editors.Picture(TPage::UNIT).GetColors(15), RGB(123, 123, 123)); // grey 120 in the game's steps
+    EXPECT_EQ(f.port.Page(TPage::UNIT).marker, TPageMarker::Changed);
 }
 
 TEST(PageExport, ADeclinedOrFailedExportSaysNotSavedAndKeepsTheOldFile)
@@ -343,7 +389,7 @@ TEST(PageImport, DialogsStartInTheUserFolderAndKeepOnlyAFileNameOfTheirKind)
         const TFileDialogSettings& pal = f.port.shownDialogs[1].second;
         EXPECT_EQ(pal.FileName, "");
         EXPECT_EQ(pal.InitialDir, "/start/");
-        EXPECT_EQ(pal.Filter, "RIFF palette (*.PAL)|*.pal");
+        EXPECT_EQ(pal.Filter, "Palette (*.PAL, *.GPL, *.ACT)|*.pal;*.gpl;*.act");
         EXPECT_EQ(pal.DefaultExt, ".pal");
         const TFileDialogSettings& bmp = f.port.shownDialogs[2].second;
         EXPECT_EQ(bmp.FileName, "/old/picture.BMP");

@@ -78,6 +78,8 @@ public:
 
     // Dialog answers: a path chooses that file, nullopt cancels.
     std::deque<std::optional<std::string>> files;
+    // The file type every dialog reports as chosen; -1 leaves what the command set.
+    int chosenFilter = -1;
     // The settings of each dialog as it was shown, in order.
     std::vector<std::pair<TFileDialog, TFileDialogSettings>> shownDialogs;
     std::string status;
@@ -173,6 +175,8 @@ public:
         if (!chosen)
             return false;
         Dialog(dialog).FileName = *chosen;
+        if (chosenFilter >= 0)
+            Dialog(dialog).FilterIndex = chosenFilter;
         return true;
     }
     void SetRoundingReport(const std::string& text) override
