@@ -60,6 +60,16 @@ const CLI::Validator kHexColour(
     },
     "");
 
+// --index0: a colour as --mono-color takes it, or "transparent".
+const CLI::Validator kIndexZero(
+    [](std::string& text) {
+        TColor colour;
+        return text == "transparent" || ParseHexColour(text, colour)
+                   ? std::string()
+                   : "must be a colour RRGGBB or #RRGGBB, or transparent";
+    },
+    "");
+
 const CLI::Validator kSize(
     [](std::string& text) {
         return ParseRenderSize(text) ? std::string()
@@ -192,10 +202,27 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
         sources->add_option("--bmp", options.bmp, "A 16-colour BMP or PNG file of the character's size")->type_name("IN.bmp");
     sources->add_option("--pal", options.pal, "A palette file of at least 16 colours: RIFF, JASC, GIMP or Adobe .act")
         ->type_name("IN.pal");
+    CLI::Option* picture =
+        sources->add_option("--picture", options.picture, "New art of the character's size, BMP or PNG, reduced to a new palette")
+            ->type_name("ART.png")
+            ->excludes(bmp);
     sources->require_option(1, 2);
     command->add_flag("--match-palette", options.matchPalette,
                       "Take the --bmp file in any colour depth by matching its colours to the chosen palette")
         ->needs(bmp);
+    command->add_option("--index0", options.index0, "With --picture: keep index 0 as this colour, or for transparent pixels")
+        ->check(kIndexZero)
+        ->needs(picture)
+        ->type_name("#RRGGBB|transparent");
+    command->add_option("--colours", options.colours, "With --picture: colours of the new palette, 1 to 16 (default 16)")
+        ->check(CLI::Range(1, 16).description(""))
+        ->needs(picture)
+        ->type_name("N");
+    command->add_flag("--dither", options.dither, "With --picture: diffuse the error onto the new palette")->needs(picture);
+    command->parse_complete_callback([&options] {
+        if (!options.index0.empty() && options.colours < 2)
+            throw CLI::ValidationError("--colours", "must be at least 2 with --index0, which takes one of them");
+    });
     command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");
     return command;
 }

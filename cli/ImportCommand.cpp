@@ -7,6 +7,9 @@
 #include "pictures/PictureFile.h"
 #include "pictures/PixelLimit.h"
 #include "editors/ImportSequence.h"
+#include "editors/NewArt.h"
+#include "editors/CharacterPicture.h"
+#include "cli/PictureConversion.h"
 #include "qvdib/QvDIB.h"
 
 #include <iostream>
@@ -41,6 +44,30 @@ TImportDone ImportBitmap(const TImportTarget& target, const std::string& path, T
     });
 }
 
+TNewArtOptions NewArtOptions(const ImportOptions& options)
+{
+    TNewArtOptions art;
+    art.Colours = options.colours;
+    art.Diffuse = options.dither;
+    if (options.index0 == "transparent")
+        art.IndexZero = TIndexZero::Transparent;
+    else if (!options.index0.empty() && ParseHexColour(options.index0, art.IndexZeroColour))
+        art.IndexZero = TIndexZero::Colour;
+    return art;
+}
+
+// New art of the character's size, reduced to a palette of the game's colours.
+TImportDone ImportNewArt(const TImportTarget& target, const ImportOptions& options, Reports& reports)
+{
+    const TPictureSize size = target.Layout.PictureSize(target.Character);
+    const TRgbaPixels picture =
+        ReadRgbaPictureFile(options.picture, kDefaultMaxPixels, TDeclaredSize{size.Width, size.Height});
+    const TNewArt art = ReduceNewArt(picture, NewArtOptions(options));
+    reports.push_back(options.picture + ": a new palette of " + std::to_string(options.colours) + " colours, " +
+                      PsnrText(art.Psnr) + " as the game shows it");
+    return ImportNewArtInto(target, art);
+}
+
 } // namespace
 
 const char* const kImportFooter =
@@ -58,9 +85,16 @@ const char* const kImportFooter =
     "A palette file is told by its content: RIFF, JASC-PAL, GIMP (.gpl) or an Adobe\n"
     "colour table (.act, 768 or 772 bytes). One of more than 16 colours gives its\n"
     "first 16, with a warning; one of fewer is refused.\n"
+    "--picture takes new art of the character's size, BMP or PNG in any depth, with\n"
+    "or without alpha, and reduces it to a new palette of colours the game shows\n"
+    "(\"Import Picture (new palette)...\"): the pixels and the chosen palette change,\n"
+    "other palettes keep their colours for the new indices. --index0 keeps index 0\n"
+    "as a colour or for the pixels less than half opaque (transparent); --colours\n"
+    "uses fewer than 16; --dither diffuses the error. Standard error gives the PSNR.\n"
     "A refused file changes nothing; the output is replaced only when complete.\n"
     "Examples: vxr import UNIT.BIN --char 0x1A --palette 1 --bmp UNIT-1A-0.bmp\n"
-    "          vxr import UNIT.BIN --char 0x1A --palette 1 --bmp painted.bmp --match-palette";
+    "          vxr import UNIT.BIN --char 0x1A --palette 1 --bmp painted.bmp --match-palette\n"
+    "          vxr import UNIT.BIN --char 0x1A --palette 1 --picture art.png --index0 transparent";
 
 void RunImport(const ImportOptions& options, std::ostream& report)
 {
@@ -74,6 +108,8 @@ void RunImport(const ImportOptions& options, std::ostream& report)
     Reports reports;
     if (!options.bmp.empty())
         ForFile(options.bmp, [&] { Note(reports, options.bmp, ImportBitmap(target, options.bmp, fit)); });
+    if (!options.picture.empty())
+        ForFile(options.picture, [&] { Note(reports, options.picture, ImportNewArt(target, options, reports)); });
     if (!options.pal.empty())
         ForFile(options.pal, [&] { Note(reports, options.pal, ImportPaletteInto(target, options.pal)); });
     const std::string& output = options.output.empty() ? options.bin : options.output;

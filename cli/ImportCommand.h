@@ -1,6 +1,8 @@
 // vxr import BIN --char N --palette S [--bmp IN.bmp [--match-palette]]
-// [--pal IN.pal] [--output OUT.BIN]: what the window's "Import BMP...",
-// "Import BMP (match palette)..." and "Import PAL..." do to the file, then saved.
+// [--pal IN.pal] [--picture ART.png [--index0 C] [--colours N] [--dither]]
+// [--output OUT.BIN]: what the window's "Import BMP...", "Import BMP (match
+// palette)...", "Import PAL..." and "Import Picture (new palette)..." do to
+// the file, then saved.
 #pragma once
 
 #include <iosfwd>
@@ -14,6 +16,10 @@ struct ImportOptions {
     std::string pal;
     std::string output; // empty: BIN itself
     bool matchPalette = false;
+    std::string picture; // new art: reduced to a new palette of the game's colours
+    std::string index0;  // with picture: #RRGGBB or transparent; empty: a free colour
+    int colours = 16;
+    bool dither = false;
 };
 
 // What "vxr help import" says below the options.

@@ -3,6 +3,7 @@
 #include "editors/BitmapImport.h"
 #include "editors/CharacterPicture.h"
 #include "editors/ColourRounding.h"
+#include "editors/NewArt.h"
 #include "editors/PaletteFormats.h"
 #include "qvdib/QvDIB.h"
 
@@ -43,4 +44,13 @@ TImportDone ImportPaletteInto(const TImportTarget& target, const std::string& pa
     done.RoundingReport = RoundingReport(MeasureRounding(palette));
     target.Layout.StorePalette(palette, target.Bytes, target.Character, target.Slot);
     return done;
+}
+
+TImportDone ImportNewArtInto(const TImportTarget& target, const TNewArt& art)
+{
+    TQvDIB picture(false);
+    MakeNewArtPicture(art, picture);
+    // Every colour is one the game shows, so nothing is rounded.
+    StoreCharacterPicture(target.Layout, target.Bytes, target.Character, target.Slot, picture);
+    return {};
 }

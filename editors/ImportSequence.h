@@ -46,3 +46,8 @@ TImportDone ImportBitmapInto(const TImportTarget& target, TBitmapFit fit, const 
 // Reads the palette file, in any format PaletteFormats knows, and stores its
 // first 16 colours as the palette slot.
 TImportDone ImportPaletteInto(const TImportTarget& target, const std::string& path);
+
+struct TNewArt;
+// Stores new art already reduced (NewArt): its pixels as the character's and
+// its palette as the slot's. The picture must have the character's size.
+TImportDone ImportNewArtInto(const TImportTarget& target, const TNewArt& art);
