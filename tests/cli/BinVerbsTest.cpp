@@ -2,6 +2,8 @@
 // window writes.
 #include "editors/DemoFiles.h"
 #include "editors/FileWrite.h"
+#include "editors/GameEncoding.h"
+#include "pictures/PictureFile.h"
 #include "pictures/PngFile.h"
 #include "editors/RiffPalette.h"
 #include "editors/UnitLayout.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -139,6 +142,39 @@ TEST(BinVerbs, PalettesTravelInEveryFormatByNameOrOption)
     const Outcome refused = Vxr(folder, "import UNIT.BIN --char 5 --palette 1 --pal few.pal");
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err, "vxr: few.pal: This is a JASC palette with 3 colours; a character's palette needs 16.\n");
+}
+
+TEST(BinVerbs, NewArtOfSixteenGameColoursImportsExactly)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    // A 24-bit PNG of 48 x 48 in 16 colours the game shows; character 0x46 is 48 x 48.
+    TQvDIB art;
+    art.SetBitCount(24);
+    art.SetWidth(48);
+    art.SetHeight(48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const unsigned i = unsigned(x / 12 + 4 * (y / 12));
+            std::uint8_t* p = art.GetScanLine(y) + 3 * x;
+            p[0] = Expand5To8(i), p[1] = Expand5To8(31 - i), p[2] = Expand5To8(2 * i); // blue, green, red
+        }
+    WriteWholeFile(folder / "art.png", PictureFileBytes(art, TPictureFormat::Png));
+
+    const Outcome imported = Vxr(folder, "import UNIT.BIN --char 0x46 --palette 1 --picture art.png");
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(imported.err, "art.png: a new palette of 16 colours, exact as the game shows it\n");
+    ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 0x46 --palette 1 --bmp back.bmp").exitCode, 0);
+    TQvDIB back;
+    back.LoadFromFile(folder / "back.bmp");
+    back.SetPixelFormat(TQvPixelFormat::qvPf24Bit);
+    for (int y = 0; y < 48; ++y)
+        ASSERT_EQ(std::memcmp(back.GetScanLine(y), art.GetScanLine(y), 3 * 48), 0) << y;
+
+    const Outcome wrongSize = Vxr(folder, "import UNIT.BIN --char 5 --palette 1 --picture art.png");
+    EXPECT_EQ(wrongSize.exitCode, 1);
+    EXPECT_NE(wrongSize.err.find("Bitmap has wrong resolution."), std::string::npos) << wrongSize.err;
+    EXPECT_EQ(Vxr(folder, "import UNIT.BIN --char 5 --palette 1 --bmp art.png --index0 transparent").exitCode, 2);
 }
 
 TEST(BinVerbs, ImportOfAnExportChangesNothingAndAnEditChangesOnlyItsCharacter)
