@@ -118,6 +118,19 @@ for line in sys.argv[1].strip().splitlines():
 print(f"{'picture':18} {'ours dB':>8} {'median cut':>11} {'libimagequant':>14} {'ours - mc':>10} {'ours - liq':>11} {'ms':>6}")
 for name, o, mc, liq, ms in rows:
     print(f"{name:18} {o:8.2f} {mc:11.2f} {liq:14.2f} {o - mc:10.2f} {o - liq:11.2f} {ms:6.2f}")
+# Before and after for the README: the drawn portrait at 4x, source then each result.
+name = "bench/data/newart/portrait-48x48"
+source = Image.open(name + ".png").convert("RGB")
+mc = source.quantize(16, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
+mc.putpalette([shown(v) for v in mc.getpalette()])
+liq = source.quantize(16, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.NONE)
+liq.putpalette([shown(v) for v in liq.getpalette()])
+panels = [source, Image.open(name + ".ours.png").convert("RGB"), mc.convert("RGB"), liq.convert("RGB")]
+sheet = Image.new("RGB", (4 * 192 + 3 * 8, 192), (255, 255, 255))
+for i, panel in enumerate(panels):
+    sheet.paste(panel.resize((192, 192), Image.NEAREST), (i * 200, 0))
+sheet.save("docs/newart.png")
+
 gains = sorted(o - mc for _, o, mc, _, _ in rows)
 print(f"median gain over median cut: {statistics.median(gains):.2f} dB; "
       f"least margin over libimagequant: {min(o - liq for _, o, _, liq, _ in rows):.2f} dB; "
