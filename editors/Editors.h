@@ -44,6 +44,9 @@ public:
     // format whose every pixel, rounded to the game's steps, has a colour of
     // the chosen palette; the pixels take those indices, the palette stays.
     void LoadBmpMatched(TPage page);
+    // "Import Picture (new palette)...": new art of the character's size,
+    // reduced to a new palette of the game's colours after a preview.
+    void LoadNewArt(TPage page);
     // The same commands with the file already chosen, for files dropped on the
     // window and the recent-files menu: no dialog is shown.
     void OpenFile(TPage page, const std::string& path);

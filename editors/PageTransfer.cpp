@@ -15,6 +15,8 @@
 namespace {
 
 constexpr const char* kBitmapFilter = "16 color bitmap (*.BMP)|*.bmp";
+// New art comes as a paint program saves it.
+constexpr const char* kNewArtFilter = "Picture (*.PNG, *.BMP)|*.png;*.bmp";
 // "Import PAL..." reads every format by content; "Save Palette (PAL)" writes
 // the one chosen as file type, RIFF first.
 constexpr const char* kPaletteOpenFilter = "Palette (*.PAL, *.GPL, *.ACT)|*.pal;*.gpl;*.act";
@@ -106,4 +108,11 @@ void LoadPal(TPageEditor& page)
     const std::string path = ChooseImportSource(page, TFileDialog::opdF, kPaletteOpenFilter, ".pal");
     if (!path.empty())
         ImportPaletteFile(page, path);
+}
+
+void LoadNewArt(TPageEditor& page)
+{
+    const std::string path = ChooseImportSource(page, TFileDialog::opidF, kNewArtFilter, ".png");
+    if (!path.empty())
+        ImportNewArtFile(page, path);
 }

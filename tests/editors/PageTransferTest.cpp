@@ -4,6 +4,8 @@
 #include "editors/FileWrite.h"
 #include "editors/GameEncoding.h"
 #include "editors/PaletteFormats.h"
+#include "pictures/PictureFile.h"
+#include "pictures/PixelLimit.h"
 #include "editors/PathText.h"
 #include "editors/RiffPalette.h"
 #include "platform/Exceptions.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -435,4 +438,65 @@ TEST(PageRoundTrip, EveryCharacterAndPaletteOfBothDemoFiles)
         EXPECT_TRUE(f.port.Boxes().empty());
         EXPECT_EQ(SavedBuffer(f, page), expected);
     }
+}
+
+namespace {
+
+// A 24-bit PNG of the size in 16 colours the game shows, in blocks.
+std::string SaveNewArt(const TempFolder& folder, int width, int height)
+{
+    TQvDIB art;
+    art.SetBitCount(24);
+    art.SetWidth(width);
+    art.SetHeight(height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned i = unsigned(x * 4 / width + 4 * (y * 4 / height));
+            std::uint8_t* p = art.GetScanLine(y) + 3 * x;
+            p[0] = Expand5To8(3 * i % 32), p[1] = Expand5To8(31 - i), p[2] = Expand5To8(2 * i);
+        }
+    const std::string path = folder / "art.png";
+    WriteWholeFile(path, PictureFileBytes(art, TPictureFormat::Png));
+    return path;
+}
+
+} // namespace
+
+TEST(PageImport, NewArtIsOneChangeAfterThePreviewAndCancelChangesNothing)
+{
+    PageFixture f;
+    f.Show(TPage::WLDF, 70, 0); // 32 x 48, with other palettes
+    const Bytes before = SavedBuffer(f, TPage::WLDF);
+    const std::string art = SaveNewArt(f.folder, 32, 48);
+
+    f.port.files = {art};
+    f.port.newArtAnswers = {false};
+    f.editors.LoadNewArt(TPage::WLDF);
+    EXPECT_EQ(f.port.Page(TPage::WLDF).marker, TPageMarker::Unchanged);
+    EXPECT_EQ(SavedBuffer(f, TPage::WLDF), before);
+    EXPECT_EQ(f.port.newArtOthers, std::vector<bool>{true});
+
+    f.port.files = {art};
+    f.port.newArtAnswers = {true};
+    f.editors.LoadNewArt(TPage::WLDF);
+    EXPECT_EQ(f.port.status, "Picture (art.png) opened with a new palette");
+    EXPECT_EQ(f.port.Page(TPage::WLDF).marker, TPageMarker::Changed);
+    TQvDIB shown;
+    shown.Assign(&f.editors.Picture(TPage::WLDF));
+    shown.SetPixelFormat(TQvPixelFormat::qvPf24Bit);
+    TQvDIB source;
+    ASSERT_NO_THROW(ReadPictureFile(art, source, kDefaultMaxPixels));
+    for (int y = 0; y < 48; ++y)
+        ASSERT_EQ(std::memcmp(shown.GetScanLine(y), source.GetScanLine(y), 3 * 32), 0) << y;
+
+    f.editors.Undo(TPage::WLDF);
+    EXPECT_EQ(f.port.Page(TPage::WLDF).marker, TPageMarker::Unchanged);
+    f.editors.Redo(TPage::WLDF);
+    f.editors.Undo(TPage::WLDF);
+    EXPECT_EQ(SavedBuffer(f, TPage::WLDF), before);
+
+    f.port.files = {SaveNewArt(f.folder, 48, 48)};
+    f.editors.LoadNewArt(TPage::WLDF);
+    EXPECT_EQ(f.port.Boxes(), std::vector<std::string>{"error:\r\nBitmap has wrong resolution."});
+    EXPECT_EQ(f.port.status, "Could not load bitmap");
 }
