@@ -41,6 +41,7 @@ void TfrmMain::ConnectFrontPageCommands()
     connect(u.actRedo, &QAction::triggered, this, [this] { RunCommand([this] { editors_->Redo(FrontPage()); }); });
     connect(u.actLoadBmpMatched, &QAction::triggered, this,
             [this] { RunCommand([this] { editors_->LoadBmpMatched(FrontPage()); }); });
+    connect(u.actLoadNewArt, &QAction::triggered, this, [this] { RunCommand([this] { editors_->LoadNewArt(FrontPage()); }); });
     connect(u.actCopyPicture, &QAction::triggered, this, [this] { RunCommand([this] { CopyPicture(); }); });
     // Coming back from another program, where a game file may have changed.
     // The program's own boxes keep it active, so no offer comes under one.
@@ -67,7 +68,7 @@ void TfrmMain::UpdateFrontPageActions()
     Ui::TfrmMain& u = *ui_;
     u.actUndo->setEnabled(front.canUndo);
     u.actRedo->setEnabled(front.canRedo);
-    for (QAction* action : {u.actSaveFile, u.actCopyPicture, u.actPastePicture, u.actLoadBmpMatched})
+    for (QAction* action : {u.actSaveFile, u.actCopyPicture, u.actPastePicture, u.actLoadBmpMatched, u.actLoadNewArt})
         action->setEnabled(open);
 }
 
