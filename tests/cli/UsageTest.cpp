@@ -34,7 +34,7 @@ const UsageCase kCases[] = {
     {"info_unknown_option", "info --quality 3 x",
      "vxr info: unknown option '--quality' ('vxr help info' lists its options)\n"},
     {"import_without_source", "import UNIT.BIN --char 1 --palette 1",
-     Parser("At least 1 option from [--bmp,--pal] is required")},
+     Parser("At least 1 option from [--bmp,--pal,--picture] is required")},
     {"char_not_a_number", "export UNIT.BIN --char x1 --palette 1", Parser(kBadCharacter)},
     {"char_hex_without_digits", "export UNIT.BIN --char 0x --palette 1", Parser(kBadCharacter)},
     {"char_missing", "export UNIT.BIN --palette 1", Parser("--char is required")},
