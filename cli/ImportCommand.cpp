@@ -84,7 +84,7 @@ const char* const kImportFooter =
     "none: pixels that were not opaque become black, with a warning.\n"
     "A palette file is told by its content: RIFF, JASC-PAL, GIMP (.gpl) or an Adobe\n"
     "colour table (.act, 768 or 772 bytes). One of more than 16 colours gives its\n"
-    "first 16, with a warning; one of fewer is refused.\n"
+    "first 16, with a warning (a RIFF file without one); one of fewer is refused.\n"
     "--picture takes new art of the character's size, BMP or PNG in any depth, with\n"
     "or without alpha, and reduces it to a new palette of colours the game shows\n"
     "(\"Import Picture (new palette)...\"): the pixels and the chosen palette change,\n"

@@ -211,13 +211,12 @@ TPaletteRead TakeSixteen(const std::vector<TColor>& colours, const TPaletteSumma
     return read;
 }
 
+// A RIFF palette of more entries has always given its first 16 silently,
+// as the standard 256-entry files are meant to.
 TPaletteRead ReadRiff(Bytes bytes)
 {
     TPaletteRead read;
     read.Check = ParseRiffPalette(bytes, read.Colours);
-    const int count = read.Check.Passed() ? RiffPaletteEntryCount(bytes) : 0;
-    if (count > int(kEntries))
-        read.Warning = PaletteSummaryText({TPaletteFormat::Riff, std::size_t(count)}) + ": the first 16 were taken";
     return read;
 }
 

@@ -6,7 +6,8 @@
 //   Adobe  .act: 256 RGB triples (768 bytes), optionally followed by the
 //          number of colours used and the transparent index (772 bytes).
 // A character takes 16 colours: a file with fewer is refused with its count,
-// one with more gives its first 16 and a warning that says so.
+// one with more gives its first 16 and a warning that says so (a RIFF file
+// keeps its reader's texts and gives its first 16 without a warning).
 #pragma once
 
 #include "editors/FileCheck.h"

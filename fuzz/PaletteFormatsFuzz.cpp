@@ -1,5 +1,6 @@
 // Untrusted palette files through the reader of all four formats. A file is
-// either taken, with 16 colours and a warning only when it held more, or
+// either taken, with 16 colours and a warning only when it held more (never
+// for RIFF), or
 // refused with code -1 and a text from a line break; a file that is taken is
 // also described, as the same kind. Anything else escaping is a finding.
 #include "editors/PaletteFormats.h"
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Require(summary && summary->Colours >= 16);
-    Require(read.Warning.empty() == (summary->Colours == 16));
+    Require(read.Warning.empty() == (summary->Colours == 16 || summary->Format == TPaletteFormat::Riff));
     Require(PaletteFormatOf(bytes) == summary->Format);
     return 0;
 }

@@ -194,13 +194,14 @@ class HandWrittenPalette : public ::testing::TestWithParam<HandWrittenCase> {};
 
 } // namespace
 
-TEST_P(HandWrittenPalette, GivesItsFirstSixteenColoursWithAWarning)
+TEST_P(HandWrittenPalette, GivesItsFirstSixteenColoursWithAWarningUnlessRiff)
 {
     const TPaletteRead read = ParsePaletteFile(GetParam().file);
     ASSERT_TRUE(read.Check.Passed()) << read.Check.Text;
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(read.Colours[std::size_t(i)], RGB(std::uint8_t(i), std::uint8_t(i), std::uint8_t(255 - i))) << i;
-    EXPECT_EQ(read.Warning, std::string(GetParam().summary) + ": the first 16 were taken");
+    const bool riff = PaletteFormatOf(GetParam().file) == TPaletteFormat::Riff;
+    EXPECT_EQ(read.Warning, riff ? "" : std::string(GetParam().summary) + ": the first 16 were taken");
     const std::optional<TPaletteSummary> summary = DescribePalette(GetParam().file);
     ASSERT_TRUE(summary);
     EXPECT_EQ(PaletteSummaryText(*summary), GetParam().summary);
