@@ -5,12 +5,12 @@
 #include "editors/FileWrite.h"
 #include "editors/PageEditor.h"
 #include "editors/PageImport.h"
+#include "editors/PaletteFormats.h"
 #include "editors/PathText.h"
 #include "editors/RefusalBoxes.h"
 
 #include <algorithm>
 #include <functional>
-#include "editors/PaletteFormats.h"
 
 namespace {
 
@@ -53,10 +53,10 @@ std::string ChooseImportSource(TPageEditor& page, TFileDialog which, const char*
     return ChooseFile(page.Port(), which);
 }
 
-// An export: the save dialog with the proposed name, the save guard, the
-// write (0 when the file was replaced), and the status text that says how it went.
 using TExportWrite = std::function<int(const std::string& path, const TQvDIB& picture)>;
 
+// An export: the save dialog with the proposed name, the save guard, the
+// write (0 when the file was replaced), and the status text that says how it went.
 void Export(TPageEditor& page, const char* filter, const std::string& extension, const std::string& what,
             const TExportWrite& write)
 {
