@@ -4,12 +4,11 @@
 #include "cli/ChangeLock.h"
 #include "cli/FileError.h"
 #include "cli/Messages.h"
+#include "cli/PictureConversion.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PixelLimit.h"
 #include "editors/ImportSequence.h"
 #include "editors/NewArt.h"
-#include "editors/CharacterPicture.h"
-#include "cli/PictureConversion.h"
 #include "qvdib/QvDIB.h"
 
 #include <iostream>
