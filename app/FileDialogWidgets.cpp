@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -67,6 +69,17 @@ void AddPicturePane(QFileDialog& dialog)
     QObject::connect(&dialog, &QFileDialog::currentChanged, pane, [pane](const QString& path) { pane->Show(path); });
 }
 
+// The first extension of a name filter as NameFilters builds it: "gpl" of
+// "GIMP palette (*.GPL) (*.gpl)".
+QString FirstSuffix(const QString& filter)
+{
+    const qsizetype start = filter.lastIndexOf(QStringLiteral("(*."));
+    if (start < 0)
+        return {};
+    QString suffix = filter.mid(start + 3);
+    return suffix.left(suffix.indexOf(QRegularExpression(QStringLiteral("[ )]"))));
+}
+
 QString DefaultTitle(TFileDialog kind)
 {
     return kind == TFileDialog::svdF ? QObject::tr("Save As") : QObject::tr("Open");
@@ -78,7 +91,10 @@ void Prepare(QFileDialog& dialog, TFileDialog kind, const TFileDialogSettings& s
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setWindowTitle(settings.Title.empty() ? DefaultTitle(kind) : QString::fromStdString(settings.Title));
-    dialog.setNameFilters(NameFilters(settings.Filter));
+    const QStringList filters = NameFilters(settings.Filter);
+    dialog.setNameFilters(filters);
+    if (settings.FilterIndex > 0 && settings.FilterIndex < filters.size())
+        dialog.selectNameFilter(filters[settings.FilterIndex]);
     QString suffix = QString::fromStdString(settings.DefaultExt);
     if (suffix.startsWith(QLatin1Char('.')))
         suffix.remove(0, 1);
@@ -87,6 +103,9 @@ void Prepare(QFileDialog& dialog, TFileDialog kind, const TFileDialogSettings& s
         // The save guard asks its own question before an existing file is
         // replaced; the dialog's would ask a second time.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        // A name typed without extension takes that of the chosen file type.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& filter) { dialog.setDefaultSuffix(FirstSuffix(filter)); });
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
     } else {
@@ -128,5 +147,6 @@ bool ExecuteFileDialog(QWidget* parent, TFileDialog kind, TFileDialogSettings& s
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     settings.FileName = QFileInfo(dialog.selectedFiles().front()).absoluteFilePath().toStdString();
+    settings.FilterIndex = int(std::max<qsizetype>(0, NameFilters(settings.Filter).indexOf(dialog.selectedNameFilter())));
     return true;
 }

@@ -72,6 +72,7 @@ public:
     void SetRoundingReport(const std::string& text) override;
     void SetPaletteThumbnails(TPage page, const std::vector<const TQvDIB*>& pictures, int chosen) override;
     void SetUndoState(TPage page, bool canUndo, bool canRedo) override;
+    std::optional<TNewArt> PreviewNewArt(const TNewArtPreview& preview) override;
 
     // The marker the page shows.
     TPageMarker PageMarker(TPage page) const;

@@ -3,6 +3,7 @@
 
 #include "app/FileDialogWidgets.h"
 #include "app/MessageBoxes.h"
+#include "app/NewArtDialog.h"
 #include "app/PaletteThumbnails.h"
 #include "app/PathElision.h"
 #include "app/PreviewImage.h"
@@ -183,4 +184,12 @@ void TfrmMain::SetUndoState(TPage page, bool canUndo, bool canRedo)
     c.canUndo = canUndo;
     c.canRedo = canRedo;
     UpdateFrontPageActions();
+}
+
+std::optional<TNewArt> TfrmMain::PreviewNewArt(const TNewArtPreview& preview)
+{
+    TNewArtDialog dialog(preview, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Result();
 }

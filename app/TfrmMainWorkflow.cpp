@@ -46,6 +46,7 @@ void TfrmMain::ConnectFrontPageCommands()
     connect(u.actLoadBmpMatched, &QAction::triggered, this,
             [this] { RunCommand([this] { editors_->LoadBmpMatched(FrontPage()); }); });
     connect(u.actTransparentIndex0, &QAction::toggled, this, [this](bool on) { status_.TransparentIndex0 = on; });
+    connect(u.actLoadNewArt, &QAction::triggered, this, [this] { RunCommand([this] { editors_->LoadNewArt(FrontPage()); }); });
     connect(u.actCopyPicture, &QAction::triggered, this, [this] { RunCommand([this] { CopyPicture(); }); });
     // Coming back from another program, where a game file may have changed.
     // The program's own boxes keep it active, so no offer comes under one.
@@ -72,7 +73,7 @@ void TfrmMain::UpdateFrontPageActions()
     Ui::TfrmMain& u = *ui_;
     u.actUndo->setEnabled(front.canUndo);
     u.actRedo->setEnabled(front.canRedo);
-    for (QAction* action : {u.actSaveFile, u.actCopyPicture, u.actPastePicture, u.actLoadBmpMatched})
+    for (QAction* action : {u.actSaveFile, u.actCopyPicture, u.actPastePicture, u.actLoadBmpMatched, u.actLoadNewArt})
         action->setEnabled(open);
 }
 

@@ -63,6 +63,16 @@ const CLI::Validator kHexColour(
     },
     "");
 
+// --index0: a colour as --mono-color takes it, or "transparent".
+const CLI::Validator kIndexZero(
+    [](std::string& text) {
+        TColor colour;
+        return text == "transparent" || ParseHexColour(text, colour)
+                   ? std::string()
+                   : "must be a colour RRGGBB or #RRGGBB, or transparent";
+    },
+    "");
+
 const CLI::Validator kSize(
     [](std::string& text) {
         return ParseRenderSize(text) ? std::string()
@@ -177,25 +187,43 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options)
     CLI::Option* bmp = command->add_option("--bmp", options.bmp, "Write the picture to this file: PNG when it ends in .png, else BMP")
                            ->check(kPictureName)
                            ->type_name("OUT.bmp");
-    CLI::Option* pal = command->add_option("--pal", options.pal, "Write the palette to this RIFF palette file")->type_name("OUT.pal");
+    CLI::Option* pal =
+        command->add_option("--pal", options.pal, "Write the palette to this file: GIMP for .gpl, Adobe for .act, else RIFF")
+            ->type_name("OUT.pal");
     command->add_flag("--png", options.png, "Write both under the proposed names, the picture as PNG")->excludes(bmp)->excludes(pal);
+    command->add_option("--pal-format", options.palFormat, "Palette format of a .pal name: riff (default), jasc, gpl or act")
+        ->check(CLI::IsMember({"riff", "jasc", "gpl", "act"}, CLI::ignore_case))
+        ->type_name("F");
+    command->parse_complete_callback([&options] {
+        if (const std::optional<std::string> conflict = PaletteFormatConflict(options))
+            throw CLI::ValidationError("--pal-format", *conflict);
+    });
     AddQuietFlag(*command, options.quiet);
     return command;
 }
 
 CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
 {
-    CLI::App* command = app.add_subcommand("import", "Import a BMP and/or RIFF palette into one character of a game file");
+    CLI::App* command = app.add_subcommand("import", "Import a picture, a palette or new art into one character of a game file");
     command->footer(kImportFooter);
     AddCharacterOptions(*command, options.bin, options.character, options.palette);
     CLI::Option* bmp =
         command->add_option("--bmp", options.bmp, "A BMP or PNG picture of the character's size")->type_name("IN.bmp");
-    command->add_option("--pal", options.pal, "A RIFF palette file of at least 16 colours")->type_name("IN.pal");
+    command->add_option("--pal", options.pal, "A palette file of at least 16 colours: RIFF, JASC, GIMP or Adobe .act")
+        ->type_name("IN.pal");
+    CLI::Option* picture =
+        command->add_option("--picture", options.picture, "New art of the character's size, BMP or PNG, reduced to a new palette")
+            ->type_name("ART.png")
+            ->excludes(bmp);
     // Checked here rather than by an option group, whose help and message
     // read as the parser's and not as ours.
     command->parse_complete_callback([&options, command] {
-        if (command->remaining().empty() && options.bmp.empty() && options.pal.empty())
-            throw CLI::ValidationError("give --bmp, --pal or both: what to import");
+        if (!command->remaining().empty())
+            return;
+        if (options.bmp.empty() && options.pal.empty() && options.picture.empty())
+            throw CLI::ValidationError("give --bmp, --pal or --picture: what to import");
+        if (!options.index0.empty() && options.colours < 2)
+            throw CLI::ValidationError("--colours", "must be at least 2 with --index0, which takes one of them");
     });
     command->add_flag("--match-palette", options.matchPalette,
                       "Take the --bmp file in any colour depth by matching its colours to the chosen palette")
@@ -209,6 +237,15 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
     command->add_flag("--transparent-index0", options.transparentIndex0,
                       "With matching, give a PNG's fully transparent pixels index 0")
         ->needs(bmp);
+    command->add_option("--index0", options.index0, "With --picture: keep index 0 as this colour, or for transparent pixels")
+        ->check(kIndexZero)
+        ->needs(picture)
+        ->type_name("#RRGGBB|transparent");
+    command->add_option("--colours", options.colours, "With --picture: colours of the new palette, 1 to 16 (default 16)")
+        ->check(CLI::Range(1, 16).description(""))
+        ->needs(picture)
+        ->type_name("N");
+    command->add_flag("--dither", options.dither, "With --picture: diffuse the error onto the new palette")->needs(picture);
     command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");
     command->add_flag("--no-backup", options.noBackup, "Replace BIN without keeping it as it was in BIN.bak");
     AddQuietFlag(*command, options.quiet);

@@ -6,7 +6,8 @@
 #include "pictures/PictureFile.h"
 #include "editors/CharacterPicture.h"
 #include "editors/FileWrite.h"
-#include "editors/RiffPalette.h"
+#include "editors/PaletteFormats.h"
+#include "editors/PathText.h"
 #include "qvdib/QvDIB.h"
 
 const char* const kExportFooter =
@@ -16,9 +17,31 @@ const char* const kExportFooter =
     "counted from 0). Existing files are replaced, read-only ones refused.\n"
     "A --bmp name ending in .png writes the picture as an indexed 4-bit PNG with the\n"
     "same 16 colours; --png does so under the proposed name (UNIT-1A-0.png).\n"
+    "A --pal name ending in .gpl writes a GIMP palette, .act an Adobe colour table;\n"
+    "a .pal name a RIFF palette, or a JASC palette with --pal-format jasc.\n"
     "Examples: vxr export UNIT.BIN --char 1A --palette 1\n"
     "          vxr export WLDFACE.BIN --char 0x45 --palette 2 --bmp face.bmp\n"
     "          vxr export WLDFACE.BIN --char 0x45 --palette 2 --bmp face.png";
+
+namespace {
+
+// The format a .pal name takes by --pal-format, a .gpl or .act name by itself.
+TPaletteFormat ExportedPaletteFormat(const std::string& path, const std::string& option)
+{
+    return PaletteFormatForName(path).value_or(PaletteFormatNamed(option).value_or(TPaletteFormat::Riff));
+}
+
+} // namespace
+
+std::optional<std::string> PaletteFormatConflict(const ExportOptions& options)
+{
+    const std::optional<TPaletteFormat> named = PaletteFormatForName(options.pal);
+    const std::optional<TPaletteFormat> chosen = PaletteFormatNamed(options.palFormat);
+    if (!named || !chosen || named == chosen)
+        return std::nullopt;
+    return options.palFormat + " does not fit " + options.pal + ", whose name asks for " +
+           (named == TPaletteFormat::Gimp ? "gpl" : "act");
+}
 
 void RunExport(const ExportOptions& options, std::ostream& out)
 {
@@ -44,7 +67,7 @@ void RunExport(const ExportOptions& options, std::ostream& out)
         written.Written(bmp, CharacterAndPalette(character, slot));
     }
     if (!pal.empty()) {
-        SaveFile(pal, RiffPaletteBytes(picture));
+        SaveFile(pal, PaletteFileBytes(ExportedPaletteFormat(pal, options.palFormat), picture, StemOf(pal)));
         written.Written(pal, CharacterAndPalette(character, slot));
     }
 }

@@ -1,8 +1,10 @@
-// vxr export BIN --char N --palette S [--bmp OUT.bmp|OUT.png] [--pal OUT.pal]
-// [--png]: one character of a game file as the window's "Save BMP" and "Save
-// Palette (PAL)" write it, or the picture as a PNG file.
+// vxr export BIN --char N --palette S [--bmp OUT.bmp|OUT.png]
+// [--pal OUT.pal|OUT.gpl|OUT.act] [--pal-format F] [--png]: one character of a
+// game file as the window's "Save BMP" and "Save Palette (PAL)" write it, or
+// the picture as a PNG file.
 #pragma once
 
+#include <optional>
 #include <string>
 
 struct ExportOptions {
@@ -12,10 +14,13 @@ struct ExportOptions {
     std::string bmp; // empty: not written, unless pal is empty too
     std::string pal;
     bool png = false; // the proposed names, with the picture as PNG
+    std::string palFormat; // riff, jasc, gpl or act; empty: by the name, RIFF for .pal
     bool quiet = false;
 };
 
 // What "vxr help export" says below the options.
 extern const char* const kExportFooter;
+// Why --pal-format contradicts the --pal name (gpl for x.act, ...), if it does.
+std::optional<std::string> PaletteFormatConflict(const ExportOptions& options);
 // Raises ERefused, or the platform's file error, with no file written.
 void RunExport(const ExportOptions& options, std::ostream& out);

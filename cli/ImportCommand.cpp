@@ -5,12 +5,14 @@
 #include "cli/FileError.h"
 #include "cli/Messages.h"
 #include "cli/WrittenFiles.h"
+#include "cli/PictureConversion.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PixelLimit.h"
 #include "editors/FileWrite.h"
 #include "pictures/PngFile.h"
 #include "editors/FileRouting.h"
 #include "editors/ImportSequence.h"
+#include "editors/NewArt.h"
 #include "qvdib/QvDIB.h"
 
 #include <filesystem>
@@ -27,6 +29,8 @@ void Note(Reports& reports, const std::string& path, const TImportDone& done)
 {
     if (!done.Check.Passed())
         Refuse(done.Check);
+    if (!done.Warning.empty())
+        std::cerr << FileWarning(path, done.Warning) << "\n";
     if (!done.RoundingReport.empty())
         reports.push_back(path + ": " + done.RoundingReport);
     const std::string notes = done.How + done.Notes;
@@ -92,6 +96,30 @@ TImportDone ImportSource(const TImportTarget& target, const std::string& path, T
     return ImportPaletteInto(target, path);
 }
 
+TNewArtOptions NewArtOptions(const ImportOptions& options)
+{
+    TNewArtOptions art;
+    art.Colours = options.colours;
+    art.Diffuse = options.dither;
+    if (options.index0 == "transparent")
+        art.IndexZero = TIndexZero::Transparent;
+    else if (!options.index0.empty() && ParseHexColour(options.index0, art.IndexZeroColour))
+        art.IndexZero = TIndexZero::Colour;
+    return art;
+}
+
+// New art of the character's size, reduced to a palette of the game's colours.
+TImportDone ImportNewArt(const TImportTarget& target, const ImportOptions& options, Reports& reports)
+{
+    const TPictureSize size = target.Layout.PictureSize(target.Character);
+    const TRgbaPixels picture =
+        ReadRgbaPictureFile(options.picture, kDefaultMaxPixels, TDeclaredSize{size.Width, size.Height});
+    const TNewArt art = ReduceNewArt(picture, NewArtOptions(options));
+    reports.push_back(options.picture + ": a new palette of " + std::to_string(options.colours) + " colours, " +
+                      PsnrText(art.Psnr) + " as the game shows it");
+    return ImportNewArtInto(target, art);
+}
+
 } // namespace
 
 const char* const kImportFooter =
@@ -111,11 +139,21 @@ const char* const kImportFooter =
     "error says how many and by how much. An indexed PNG keeps its palette's colours\n"
     "whatever their alpha; in any other PNG, pixels that were not opaque become black,\n"
     "with a warning.\n"
+    "A palette file is told by its content: RIFF, JASC-PAL, GIMP (.gpl) or an Adobe\n"
+    "colour table (.act, 768 or 772 bytes). One of more than 16 colours gives its\n"
+    "first 16, with a warning (a RIFF file without one); one of fewer is refused.\n"
+    "--picture takes new art of the character's size, BMP or PNG in any depth, with\n"
+    "or without alpha, and reduces it to a new palette of colours the game shows\n"
+    "(\"Import Picture (new palette)...\"): the pixels and the chosen palette change,\n"
+    "other palettes keep their colours for the new indices. --index0 keeps index 0\n"
+    "as a colour or for the pixels less than half opaque (transparent); --colours\n"
+    "uses fewer than 16; --dither diffuses the error. Standard error gives the PSNR.\n"
     "A refused file changes nothing; the output is replaced only when complete.\n"
     "Before BIN itself is replaced, BIN as it was read is kept beside it as BIN.bak\n"
     "(an older BIN.bak is replaced), unless --no-backup is given.\n"
     "Examples: vxr import UNIT.BIN --char 0x1A --palette 1 --bmp UNIT-1A-0.bmp\n"
-    "          vxr import UNIT.BIN --char 0x1A --palette 1 --bmp painted.bmp --match-palette";
+    "          vxr import UNIT.BIN --char 0x1A --palette 1 --bmp painted.bmp --match-palette\n"
+    "          vxr import UNIT.BIN --char 0x1A --palette 1 --picture art.png --index0 transparent";
 
 void RunImport(const ImportOptions& options, std::ostream& out, std::ostream& report)
 {
@@ -131,6 +169,8 @@ void RunImport(const ImportOptions& options, std::ostream& out, std::ostream& re
         ForFile(options.bmp, [&] {
             Note(reports, options.bmp, ImportSource(target, options.bmp, TImportKind::Bitmap, options));
         });
+    if (!options.picture.empty())
+        ForFile(options.picture, [&] { Note(reports, options.picture, ImportNewArt(target, options, reports)); });
     if (!options.pal.empty())
         ForFile(options.pal, [&] {
             Note(reports, options.pal, ImportSource(target, options.pal, TImportKind::Palette, options));

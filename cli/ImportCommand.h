@@ -1,9 +1,11 @@
 // vxr import BIN --char N --palette S [--bmp IN.bmp [--match-palette]
-// [--remap | --as-is] [--transparent-index0]] [--pal IN.pal] [--output OUT.BIN]
+// [--remap | --as-is] [--transparent-index0]] [--pal IN.pal]
+// [--picture ART.png [--index0 C] [--colours N] [--dither]] [--output OUT.BIN]
 // [--no-backup]: what the window's "Import BMP...", "Import BMP (match
-// palette)..." and "Import PAL..." do to the file, then saved, keeping BIN as
-// it was read in BIN.bak when it is replaced. Each file is told by its
-// content, as the window tells a file dropped on it.
+// palette)...", "Import PAL..." and "Import Picture (new palette)..." do to
+// the file, then saved, keeping BIN as it was read in BIN.bak when it is
+// replaced. Each file is told by its content, as the window tells a file
+// dropped on it.
 #pragma once
 
 #include <iosfwd>
@@ -23,6 +25,10 @@ struct ImportOptions {
     bool remap = false;
     bool asIs = false;
     bool transparentIndex0 = false;
+    std::string picture; // new art: reduced to a new palette of the game's colours
+    std::string index0;  // with picture: #RRGGBB or transparent; empty: a free colour
+    int colours = 16;
+    bool dither = false;
 };
 
 // What "vxr help import" says below the options.

@@ -117,6 +117,12 @@ void TEditors::LoadBmpMatched(TPage page)
         ::LoadBmpMatched(*editor);
 }
 
+void TEditors::LoadNewArt(TPage page)
+{
+    if (TPageEditor* editor = state_->ShownCharacter(page))
+        ::LoadNewArt(*editor);
+}
+
 void TEditors::OpenFile(TPage page, const std::string& path)
 {
     state_->Page(page).OpenFile(path);

@@ -46,6 +46,9 @@ public:
     // format whose every pixel, rounded to the game's steps, has a colour of
     // the chosen palette; the pixels take those indices, the palette stays.
     void LoadBmpMatched(TPage page);
+    // "Import Picture (new palette)...": new art of the character's size,
+    // reduced to a new palette of the game's colours after a preview.
+    void LoadNewArt(TPage page);
     // The same commands with the file already chosen, for files dropped on the
     // window and the recent-files menu: no dialog is shown. Like the dialogs,
     // the imports tell the file by its content (see PageImport's ImportFile).

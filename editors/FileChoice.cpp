@@ -9,6 +9,7 @@ TFileDialogSettings& PrepareDialog(WindowPort& port, TFileDialog dialog, const s
     settings.Title.clear();
     settings.Filter = filter;
     settings.DefaultExt = defaultExt;
+    settings.FilterIndex = 0;
     if (!initialDir.empty())
         settings.InitialDir = initialDir;
     return settings;

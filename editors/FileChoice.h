@@ -4,8 +4,8 @@
 
 #include "editors/WindowPort.h"
 
-// Sets the dialog's title (empty: the platform's own), filter and default
-// extension, and its folder when initialDir is not empty (else the dialog
+// Sets the dialog's title (empty: the platform's own), filter (its first
+// file type chosen) and default extension, and its folder when initialDir is not empty (else the dialog
 // keeps the folder it had). Returns the settings for the file name.
 TFileDialogSettings& PrepareDialog(WindowPort& port, TFileDialog dialog, const std::string& filter,
                                    const std::string& defaultExt, const std::string& initialDir);

@@ -3,6 +3,7 @@
 #include "editors/BitmapImport.h"
 #include "editors/CharacterPicture.h"
 #include "editors/ColourRounding.h"
+#include "editors/NewArt.h"
 #include "editors/PaletteSource.h"
 #include "editors/RiffPalette.h"
 #include "pictures/PictureFile.h"
@@ -81,9 +82,9 @@ TImportDone StoreAsIs(const TImportTarget& target, TQvDIB& bitmap, const std::st
 TImportDone StoreMatched(const TImportTarget& target, TQvDIB& bitmap, const TMatch& match, const std::string& how)
 {
     if (!match.Check.Passed())
-        return {match.Check, {}, {}, {}};
+        return {match.Check, {}, {}, {}, {}};
     StoreCharacterPixels(target.Layout, target.Bytes, target.Character, bitmap);
-    return {{}, {}, how, RepeatedNote(match.RepeatedColourPixels)};
+    return {{}, {}, how, RepeatedNote(match.RepeatedColourPixels), {}};
 }
 
 std::string OrderQuestion(const TImportTarget& target)
@@ -98,7 +99,7 @@ TImportDone ImportSixteenColours(const TImportTarget& target, const TBitmapChoic
                                  const TQvDIB& shown)
 {
     if (const TCheck check = CheckBitmap(bitmap, shown); !check.Passed())
-        return {check, {}, {}, {}};
+        return {check, {}, {}, {}, {}};
     switch (OrderOf(bitmap, shown)) {
     case TOrder::Same:
         return StoreAsIs(target, bitmap, {});
@@ -117,7 +118,7 @@ TImportDone ImportSixteenColours(const TImportTarget& target, const TBitmapChoic
     case TOrderChoice::Cancel:
         break;
     }
-    return {DeclinedCheck(kBitmapOrderDeclined, question), {}, {}, {}};
+    return {DeclinedCheck(kBitmapOrderDeclined, question), {}, {}, {}, {}};
 }
 
 // Any other picture is matched to the palette; when that fails, the original
@@ -153,7 +154,7 @@ TImportDone ImportBitmapInto(const TImportTarget& target, const TBitmapChoices& 
     try {
         read(bitmap, transparent, TDeclaredSize{shown.GetWidth(), shown.GetHeight()});
     } catch (const EPictureSize& wrong) {
-        return {WrongResolution(wrong.Found().Width, wrong.Found().Height, shown), {}, {}, {}};
+        return {WrongResolution(wrong.Found().Width, wrong.Found().Height, shown), {}, {}, {}, {}};
     }
     if (choices.Fit == TBitmapFit::Auto && HasSixteenColourTable(bitmap))
         return ImportSixteenColours(target, choices, bitmap, shown);
@@ -165,11 +166,20 @@ TImportDone ImportPaletteInto(const TImportTarget& target, const std::string& pa
     TQvDIB palette(false);
     palette.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
     palette.SetPaletteSize(16);
-    const TCheck check = ReadPaletteFile(palette, path);
-    if (!check.Passed())
-        return {check, {}, {}, {}};
     TImportDone done;
+    done.Check = ReadPaletteFile(palette, path, done.Warning);
+    if (!done.Check.Passed())
+        return done;
     done.RoundingReport = RoundingReport(MeasureRounding(palette));
     target.Layout.StorePalette(palette, target.Bytes, target.Character, target.Slot);
     return done;
+}
+
+TImportDone ImportNewArtInto(const TImportTarget& target, const TNewArt& art)
+{
+    TQvDIB picture(false);
+    MakeNewArtPicture(art, picture);
+    // Every colour is one the game shows, so nothing is rounded.
+    StoreCharacterPicture(target.Layout, target.Bytes, target.Character, target.Slot, picture);
+    return {};
 }

@@ -59,6 +59,7 @@ struct TImportDone {
     std::string RoundingReport;
     std::string How;
     std::string Notes;
+    std::string Warning; // what the user should know of a source taken in part
 };
 
 // Reads the picture, taking it as the character's size asks (a picture whose
@@ -75,6 +76,12 @@ TPictureRead ReadImportPicture(const std::string& path, TQvDIB& bitmap, TTranspa
 // Decodes the character, reads the bitmap with read, checks it as the choices
 // say and stores it when it passes.
 TImportDone ImportBitmapInto(const TImportTarget& target, const TBitmapChoices& choices, const TReadBitmap& read);
-// Reads the palette file and stores its first 16 colours as the palette slot.
-// The file is told by its header; a refusal says what the file is.
+// Reads the palette file, in any format PaletteFormats knows, and stores its
+// first 16 colours as the palette slot. The file is told by its content; a
+// refusal says what the file is.
 TImportDone ImportPaletteInto(const TImportTarget& target, const std::string& path);
+
+struct TNewArt;
+// Stores new art already reduced (NewArt): its pixels as the character's and
+// its palette as the slot's. The picture must have the character's size.
+TImportDone ImportNewArtInto(const TImportTarget& target, const TNewArt& art);

@@ -2,6 +2,9 @@
 
 #include "editors/BitmapImport.h"
 #include "editors/ImportSequence.h"
+#include "editors/NewArt.h"
+#include "pictures/PictureFile.h"
+#include "pictures/PixelLimit.h"
 #include "editors/PageEditor.h"
 #include "editors/PathText.h"
 #include "editors/RefusalBoxes.h"
@@ -40,6 +43,8 @@ bool ApplyImport(TPageEditor& page, const std::string& what, const char* refused
     if (!done.Notes.empty())
         page.Port().SetStatusText(what + done.How + done.Notes);
     page.Port().SetRoundingReport(done.RoundingReport);
+    if (!done.Warning.empty())
+        page.Port().SetStatusText(what + "; " + done.Warning);
     return true;
 }
 
@@ -99,6 +104,28 @@ void ImportPaletteFile(TPageEditor& page, const std::string& path)
 {
     if (ApplyImport(page, OpenedText("Palette", FileNameOf(path)), "Could not load palette.",
                     [&path](const TImportTarget& target) { return ImportPaletteInto(target, path); }))
+        page.Status().WorkUserDir = FolderOf(path);
+}
+
+void ImportNewArtFile(TPageEditor& page, const std::string& path)
+{
+    const int character = page.ChosenCharacter();
+    const TPictureSize size = page.Layout().PictureSize(character);
+    TRgbaPixels source;
+    try {
+        source = ReadRgbaPictureFile(path, kDefaultMaxPixels, TDeclaredSize{size.Width, size.Height});
+    } catch (const EPictureSize&) {
+        ShowRefusal(page.Port(), RefusedCheck(-22, "\r\nBitmap has wrong resolution."));
+        page.Port().SetStatusText(kBitmapRefused);
+        return;
+    }
+    const TNewArtPreview preview{source, [&source](const TNewArtOptions& options) { return ReduceNewArt(source, options); },
+                                 page.Layout().SlotsOffered(character) > 1};
+    const std::optional<TNewArt> art = page.Port().PreviewNewArt(preview);
+    if (!art)
+        return;
+    if (ApplyImport(page, OpenedText("Picture", FileNameOf(path)) + " with a new palette", kBitmapRefused,
+                    [&art](const TImportTarget& target) { return ImportNewArtInto(target, *art); }))
         page.Status().WorkUserDir = FolderOf(path);
 }
 

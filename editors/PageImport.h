@@ -24,7 +24,13 @@ void ImportBitmapFile(TPageEditor& page, const std::string& path);
 // "Import BMP (match palette)...": a picture in any format brings its pixels,
 // each matched by colour to the chosen palette, which stays as it is.
 void ImportMatchedBitmapFile(TPageEditor& page, const std::string& path);
-// "Import PAL...": the first 16 colours of a palette file.
+// "Import PAL...": the first 16 colours of a palette file in any format
+// PaletteFormats reads; when it held more, the status text says so.
 void ImportPaletteFile(TPageEditor& page, const std::string& path);
-// A picture from the clipboard, taken as ImportBitmapFile takes a file.
+// "Import Picture (new palette)...": new art of the character's size in any
+// depth, reduced to a new palette of game colours, shown in a preview first;
+// OK stores pixels and palette as one change, Cancel changes nothing.
+void ImportNewArtFile(TPageEditor& page, const std::string& path);
+// A picture from the clipboard: taken as "Import BMP..." takes a file when it
+// has 16 colours and the character's size, by palette matching otherwise.
 void ImportPicture(TPageEditor& page, const TQvDIB& picture);

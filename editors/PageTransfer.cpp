@@ -5,15 +5,27 @@
 #include "editors/FileWrite.h"
 #include "editors/PageEditor.h"
 #include "editors/PageImport.h"
+#include "editors/PaletteFormats.h"
 #include "editors/PathText.h"
 #include "editors/RefusalBoxes.h"
-#include "editors/RiffPalette.h"
 #include "editors/WindowSave.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
 constexpr const char* kBitmapFilter = "16 color bitmap (*.BMP)|*.bmp";
-constexpr const char* kPaletteFilter = "RIFF palette (*.PAL)|*.pal";
+// New art comes as a paint program saves it.
+constexpr const char* kNewArtFilter = "Picture (*.PNG, *.BMP)|*.png;*.bmp";
+// "Import PAL..." reads every format by content (the RIFF filter first, as it
+// always was); "Save Palette (PAL)" writes the one chosen as file type, RIFF first.
+constexpr const char* kPaletteOpenFilter =
+    "RIFF palette (*.PAL)|*.pal|Palette, any format (*.PAL, *.GPL, *.ACT)|*.pal;*.gpl;*.act";
+constexpr const char* kPaletteSaveFilter =
+    "RIFF palette (*.PAL)|*.pal|JASC palette (*.PAL)|*.pal|GIMP palette (*.GPL)|*.gpl|Adobe colour table (*.ACT)|*.act";
+constexpr TPaletteFormat kSaveFormats[] = {TPaletteFormat::Riff, TPaletteFormat::Jasc, TPaletteFormat::Gimp,
+                                           TPaletteFormat::Act};
 // Palette matching takes a bitmap of any colour depth.
 constexpr const char* kAnyBitmapFilter = "Bitmap, any colours (*.BMP)|*.bmp";
 // The bitmap imports take PNG pictures too, listed after the BMP filter.
@@ -46,35 +58,37 @@ std::string ChooseImportSource(TPageEditor& page, TFileDialog which, const std::
     return ChooseFile(page.Port(), which);
 }
 
+// The bytes of the exported file, which may depend on its name.
+using TExportBytes = std::function<std::vector<std::uint8_t>(const std::string& path, const TQvDIB& picture)>;
+
 // An export: the save dialog with the proposed name, the save guard, the
 // file's bytes written, and the status text that says how it went.
 void Export(TPageEditor& page, const char* filter, const std::string& extension, const std::string& what,
-            std::vector<std::uint8_t> (*bytes)(const TQvDIB& picture))
+            const TExportBytes& bytes)
 {
     const std::string notSaved = what + " was not saved.";
     const std::string path = ChooseExportTarget(page, filter, extension, notSaved);
-    if (path.empty() || !SaveForWindow(page.Port(), path, bytes(page.Picture()), notSaved))
+    if (path.empty() || !SaveForWindow(page.Port(), path, bytes(path, page.Picture()), notSaved))
         return;
     page.Status().WorkUserDir = FolderOf(path);
     page.Port().SetStatusText(what + " (" + FileNameOf(path) + ") saved");
-}
-
-std::vector<std::uint8_t> PaletteFileBytes(const TQvDIB& picture)
-{
-    const TRiffPaletteBytes bytes = RiffPaletteBytes(picture);
-    return {bytes.begin(), bytes.end()};
 }
 
 } // namespace
 
 void SaveBmp(TPageEditor& page)
 {
-    Export(page, kBitmapFilter, ".bmp", "Bitmap", BitmapFileBytes);
+    Export(page, kBitmapFilter, ".bmp", "Bitmap", [](const std::string&, const TQvDIB& picture) { return BitmapFileBytes(picture); });
 }
 
 void SavePal(TPageEditor& page)
 {
-    Export(page, kPaletteFilter, ".pal", "Palette", PaletteFileBytes);
+    Export(page, kPaletteSaveFilter, ".pal", "Palette", [&page](const std::string& path, const TQvDIB& picture) {
+        // A .gpl or .act name says its format; a .pal name takes the chosen file type.
+        const int type = std::clamp(page.Port().Dialog(TFileDialog::svdF).FilterIndex, 0, 3);
+        const TPaletteFormat format = PaletteFormatForName(path).value_or(kSaveFormats[type]);
+        return PaletteFileBytes(format, picture, StemOf(path));
+    });
 }
 
 void LoadBmp(TPageEditor& page)
@@ -95,7 +109,14 @@ void LoadBmpMatched(TPageEditor& page)
 
 void LoadPal(TPageEditor& page)
 {
-    const std::string path = ChooseImportSource(page, TFileDialog::opdF, kPaletteFilter, ".pal");
+    const std::string path = ChooseImportSource(page, TFileDialog::opdF, kPaletteOpenFilter, ".pal");
     if (!path.empty())
         ImportFile(page, path, TImportKind::Palette);
+}
+
+void LoadNewArt(TPageEditor& page)
+{
+    const std::string path = ChooseImportSource(page, TFileDialog::opidF, kNewArtFilter, ".png");
+    if (!path.empty())
+        ImportNewArtFile(page, path);
 }

@@ -12,3 +12,5 @@ void SavePal(TPageEditor& page);
 void LoadBmp(TPageEditor& page);
 void LoadBmpMatched(TPageEditor& page);
 void LoadPal(TPageEditor& page);
+// "Import Picture (new palette)...": a BMP or PNG of any depth, through the preview.
+void LoadNewArt(TPageEditor& page);

@@ -1,12 +1,17 @@
 #include "editors/PaletteSource.h"
 
 #include "editors/FileRouting.h"
+#include "editors/FileWrite.h"
+#include "editors/PaletteFormats.h"
 #include "editors/RiffPalette.h"
 #include "platform/Stream.h"
+#include "qvdib/QvDIB.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -50,21 +55,29 @@ TCheck WithFacts(TCheck check, const std::string& facts)
     return check;
 }
 
-// FIXME: JASC and GIMP palettes are told apart here but not read: their
-// reader (editors/PaletteFormats) joins here, in place of this refusal.
-TCheck UnreadFormat(TFileKind kind)
+// A JASC, GIMP or Adobe palette: its reader's refusal says what the file is.
+TCheck TakeColours(TQvDIB& dib, const TPaletteRead& read, std::string& warning)
 {
-    return RefusedCheck(-1, "\r\nNot a RIFF standard PAL file\r\nthe file is " + FileKindText(kind) +
-                                "; Import PAL... reads RIFF palettes, so save it as a RIFF palette (.pal)");
+    if (!read.Check.Passed())
+        return read.Check;
+    for (int i = 0; i < 16; ++i)
+        dib.SetColors(i, read.Colours[std::size_t(i)]);
+    warning = read.Warning;
+    return read.Check;
 }
 
 } // namespace
 
-TCheck ReadPaletteFile(TQvDIB& dib, const std::string& path)
+TCheck ReadPaletteFile(TQvDIB& dib, const std::string& path, std::string& warning)
 {
     const TFileKind kind = RecogniseFile(path);
-    if (kind == TFileKind::JascPalette || kind == TFileKind::GimpPalette)
-        return UnreadFormat(kind);
+    if (kind != TFileKind::RiffPalette) {
+        TFileStream in(path, TFileMode::fmOpenRegular);
+        const std::vector<std::uint8_t> bytes = ReadFileHead(in, kMaxPaletteFileBytes + 1);
+        const std::optional<TPaletteFormat> format = PaletteFormatOf(bytes);
+        if (format && *format != TPaletteFormat::Riff)
+            return TakeColours(dib, ParsePaletteFile(bytes), warning);
+    }
     const TCheck check = ReadRiffPalette(dib, path);
     if (check.Passed())
         return check;

@@ -22,21 +22,23 @@ constexpr std::uint8_t kHeader[kFirstEntry] = {
     'R', 'I', 'F', 'F', 80, 0, 0, 0, 'P', 'A', 'L', ' ', 'd', 'a', 't', 'a', 68, 0, 0, 0, 0x00, 0x03, 16, 0,
 };
 
-std::uint16_t Word(const PaletteFile& file, std::size_t offset)
+using Head = std::span<const std::uint8_t>;
+
+std::uint16_t Word(Head file, std::size_t offset)
 {
     return std::uint16_t(file[offset] | (file[offset + 1] << 8));
 }
 
-bool Spells(const PaletteFile& file, std::size_t offset, const char* text)
+bool Spells(Head file, std::size_t offset, const char* text)
 {
     return std::memcmp(file.data() + offset, text, std::strlen(text)) == 0;
 }
 
 // The text of the first test the file fails, or nullptr when it is a palette
 // file with at least 16 entries. Lengths in the file are not looked at.
-const char* RefusalText(const PaletteFile& file, std::size_t got)
+const char* RefusalText(Head file)
 {
-    if (got < kRiffPaletteFileSize)
+    if (file.size() < kRiffPaletteFileSize)
         return "\r\nInvalid file size.";
     if (!Spells(file, 0, "RIFF") || !Spells(file, 8, "PAL data") || Word(file, 20) != kPaletteVersion)
         return "\r\nNot a RIFF standard PAL file";
@@ -67,6 +69,22 @@ int WriteRiffPalette(const std::string& name, const TQvDIB& dib)
     return WriteFileAtomically(name, RiffPaletteBytes(dib));
 }
 
+TCheck ParseRiffPalette(std::span<const std::uint8_t> head, std::array<TColor, 16>& colours)
+{
+    if (const char* refusal = RefusalText(head))
+        return RefusedCheck(-1, refusal);
+    for (int i = 0; i < kEntries; ++i) {
+        const std::uint8_t* entry = head.data() + kFirstEntry + 4 * std::size_t(i);
+        colours[std::size_t(i)] = RGB(entry[0], entry[1], entry[2]);
+    }
+    return {};
+}
+
+int RiffPaletteEntryCount(std::span<const std::uint8_t> head)
+{
+    return Word(head, 22);
+}
+
 TCheck ReadRiffPalette(TQvDIB& dib, const std::string& name)
 {
     PaletteFile file{};
@@ -75,11 +93,10 @@ TCheck ReadRiffPalette(TQvDIB& dib, const std::string& name)
         TFileStream in(name, TFileMode::fmOpenRegular);
         got = in.Read(file.data(), file.size());
     }
-    if (const char* refusal = RefusalText(file, got))
-        return RefusedCheck(-1, refusal);
-    for (int i = 0; i < kEntries; ++i) {
-        const std::uint8_t* entry = file.data() + kFirstEntry + 4 * std::size_t(i);
-        dib.SetColors(i, RGB(entry[0], entry[1], entry[2]));
-    }
-    return {};
+    std::array<TColor, 16> colours{};
+    TCheck check = ParseRiffPalette(std::span(file).first(got), colours);
+    if (check.Passed())
+        for (int i = 0; i < kEntries; ++i)
+            dib.SetColors(i, colours[std::size_t(i)]);
+    return check;
 }

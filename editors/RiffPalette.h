@@ -5,9 +5,12 @@
 
 #include "editors/FileCheck.h"
 
+#include "platform/Color.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 class TQvDIB;
@@ -29,3 +32,10 @@ int WriteRiffPalette(const std::string& name, const TQvDIB& dib);
 // text of the first test the file fails, with dib unchanged. A file that
 // cannot be opened raises the platform's file error.
 TCheck ReadRiffPalette(TQvDIB& dib, const std::string& name);
+
+// The same test over the file's first bytes: refused with code -1 and its
+// text, or passed with colours set from the first 16 entries.
+TCheck ParseRiffPalette(std::span<const std::uint8_t> head, std::array<TColor, 16>& colours);
+// The entry count a RIFF palette's header gives; only for a head that
+// ParseRiffPalette passed, or at least 24 bytes long.
+int RiffPaletteEntryCount(std::span<const std::uint8_t> head);

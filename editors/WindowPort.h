@@ -6,7 +6,10 @@
 #pragma once
 
 #include "editors/MessageBoxPort.h"
+#include "editors/NewArt.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,17 @@ struct TFileDialogSettings {
     std::string DefaultExt; // with its dot, as ".bin"
     std::string InitialDir; // empty: the platform's default folder
     std::string FileName;
+    // The pair of Filter chosen, counted from 0: preselected when the dialog
+    // opens, and after Execute the file type the user chose.
+    int FilterIndex = 0;
+};
+
+// What the preview of "Import Picture (new palette)..." shows: the source,
+// and the reduction to run for the options the user sets in it.
+struct TNewArtPreview {
+    const TRgbaPixels& Source;
+    std::function<TNewArt(const TNewArtOptions&)> Reduce;
+    bool OtherPalettes; // the character has other palettes, which keep the old index meanings
 };
 
 // The answers to the question whether to save a page's changes.
@@ -109,4 +123,8 @@ public:
     virtual void SetPaletteThumbnails(TPage page, const std::vector<const TQvDIB*>& pictures, int chosen) = 0;
     // Whether the page's changes can be undone or redone now.
     virtual void SetUndoState(TPage page, bool canUndo, bool canRedo) = 0;
+    // Shows the new art modally before anything changes: source and result
+    // side by side, the new palette and the error. The result the user
+    // accepted with OK, or nothing for Cancel.
+    virtual std::optional<TNewArt> PreviewNewArt(const TNewArtPreview& preview) = 0;
 };

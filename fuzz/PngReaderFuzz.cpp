@@ -1,6 +1,7 @@
 // Untrusted PNG files through the PNG reader. Every input must either load or
 // be refused with an exception, leaving the picture as it was. A loaded
-// picture must write as PNG and read back to the same pixels and palette.
+// picture must write as PNG and read back to the same pixels and palette,
+// and read as RGBA (for new art) to the same size.
 #include "pictures/PngFile.h"
 #include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
@@ -68,5 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(loaded.NonOpaquePixels >= 0 && loaded.NonOpaquePixels <= std::int64_t(dib.GetWidth()) * dib.GetHeight());
     CheckRoundTrip(dib);
+    TMemoryStream again(bytes);
+    const TRgbaPixels rgba = LoadPngRgba(again);
+    Check(rgba.Width == dib.GetWidth() && rgba.Height == dib.GetHeight() && rgba.Rgba.size() == 4 * rgba.Count());
     return 0;
 }

@@ -96,6 +96,28 @@ TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t 
     return ReadPicture(stream, dib, maxPixels, expected);
 }
 
+TRgbaPixels ReadRgbaPictureFile(const std::string& path, std::int64_t maxPixels, std::optional<TDeclaredSize> expected)
+{
+    TFileStream stream(path, TFileMode::fmOpenRead);
+    if (StartsAsPng(stream)) {
+        const TPngHeader header = ReadPngHeader(stream);
+        RequireSize(TDeclaredSize{int(header.Width), int(header.Height)}, maxPixels, expected);
+        stream.SetPosition(0);
+        return LoadPngRgba(stream);
+    }
+    TQvDIB dib(false);
+    ReadPicture(stream, dib, maxPixels, expected);
+    dib.SetPixelFormat(TQvPixelFormat::qvPf24Bit);
+    TRgbaPixels pixels{dib.GetWidth(), dib.GetHeight(), {}};
+    pixels.Rgba.reserve(4 * pixels.Count());
+    for (int y = 0; y < pixels.Height; ++y) {
+        const std::uint8_t* row = dib.GetScanLine(y);
+        for (int x = 0; x < pixels.Width; ++x, row += 3)
+            pixels.Rgba.insert(pixels.Rgba.end(), {row[2], row[1], row[0], 255}); // the DIB keeps blue first
+    }
+    return pixels;
+}
+
 std::optional<TPictureFormat> FormatForName(const std::string& path)
 {
     // A name whose only dot starts it (".png") has no extension here.

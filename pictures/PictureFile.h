@@ -3,6 +3,7 @@
 // its first bytes, a file written by the extension of its name.
 #pragma once
 
+#include "pictures/RgbaPixels.h"
 #include "platform/Exceptions.h"
 
 #include <cstdint>
@@ -50,6 +51,11 @@ TPictureRead ReadPicture(TStream& stream, TQvDIB& dib, std::int64_t maxPixels,
 // The same from the file path; EFOpenError when it cannot be opened.
 TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t maxPixels,
                              std::optional<TDeclaredSize> expected = std::nullopt);
+
+// The picture of the file as 8-bit RGBA, judged as ReadPictureFile judges it:
+// a PNG keeps its alpha, a BMP (any depth) is opaque.
+TRgbaPixels ReadRgbaPictureFile(const std::string& path, std::int64_t maxPixels,
+                                std::optional<TDeclaredSize> expected = std::nullopt);
 
 // The format a file name asks for: ".bmp" and ".dib" BMP, ".png" PNG, in any
 // case; nothing for any other name.

@@ -407,6 +407,21 @@ TPngLoadResult LoadPngFromStream(TStream& stream, TQvDIB& dib, TTransparentPixel
     return TPngLoadResult{rows.NonOpaquePixels()};
 }
 
+TRgbaPixels LoadPngRgba(TStream& stream)
+{
+    StreamReader reader(stream);
+    const Context ctx = NewDecoder(reader, kLoad);
+    const Chunks chunks = ReadChunks(ctx.get(), reader, kLoad);
+    // Four bytes a pixel, checked against the largest picture the library holds.
+    std::size_t total = 0;
+    if (!DIBImageSize(32, chunks.ihdr.width, chunks.ihdr.height) ||
+        spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &total) != 0 || total > std::size_t(kMaxBitsSize))
+        RefuseSize(chunks.ihdr);
+    TRgbaPixels pixels{int(chunks.ihdr.width), int(chunks.ihdr.height), NewBuffer(total)};
+    reader.Check(kLoad, spng_decode_image(ctx.get(), pixels.Rgba.data(), total, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS));
+    return pixels;
+}
+
 void SavePngToStream(const TQvDIB& dib, TStream& stream)
 {
     const std::uint32_t compression = dib.Storage().DIBInfos.Header.biCompression;

@@ -13,6 +13,7 @@
 // with their palette, 24-bit pictures RGB; RLE pictures are decoded first.
 #pragma once
 
+#include "pictures/RgbaPixels.h"
 #include "platform/Exceptions.h"
 
 #include <cstddef>
@@ -77,6 +78,10 @@ struct TPngLoadResult {
 // no DIB can hold, refused before any pixel memory is taken; dib is then as it
 // was. When transparent is given, it receives the fully transparent pixels.
 TPngLoadResult LoadPngFromStream(TStream& stream, TQvDIB& dib, TTransparentPixels* transparent = nullptr);
+
+// The PNG read from the stream's position as 8-bit RGBA, alpha and tRNS kept,
+// 16-bit samples rounded. Errors as LoadPngFromStream's.
+TRgbaPixels LoadPngRgba(TStream& stream);
 
 // Writes the picture as a PNG file at the stream's position. Raises the
 // stream's error when it refuses bytes, EPngError when the encoder fails.

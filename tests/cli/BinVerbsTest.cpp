@@ -2,6 +2,8 @@
 // window writes.
 #include "editors/DemoFiles.h"
 #include "editors/FileWrite.h"
+#include "editors/GameEncoding.h"
+#include "pictures/PictureFile.h"
 #include "pictures/PngFile.h"
 #include "editors/RiffPalette.h"
 #include "editors/UnitLayout.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -118,6 +121,83 @@ TEST(BinVerbs, ExportWritesWhatTheWindowWrites)
     ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 4E --palette 2 --bmp only.bmp").exitCode, 0);
     EXPECT_EQ(ReadWholeFile(folder / "only.bmp"), ReadWholeFile(folder / "window.bmp"));
     EXPECT_FALSE(std::filesystem::exists(folder / "only.pal"));
+}
+
+TEST(BinVerbs, PalettesTravelInEveryFormatByNameOrOption)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 5 --palette 1 --pal riff.pal").exitCode, 0);
+    const Bytes riff = ReadWholeFile(folder / "riff.pal");
+    struct Case {
+        const char* arguments;
+        const char* file;
+        const char* start; // the format's first bytes
+    };
+    const Case cases[] = {
+        {"--pal gimp.gpl", "gimp.gpl", "GIMP Palette\n"},
+        {"--pal jasc.pal --pal-format JASC", "jasc.pal", "JASC-PAL\r\n0100\r\n16\r\n"},
+        {"--pal adobe.act", "adobe.act", ""},
+        {"--pal again.pal --pal-format riff", "again.pal", "RIFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Outcome exported = Vxr(folder, std::string("export UNIT.BIN --char 5 --palette 1 ") + c.arguments);
+        ASSERT_EQ(exported.exitCode, 0) << exported.err;
+        EXPECT_TRUE(Text(folder / c.file).starts_with(c.start));
+        // Each comes back as the same 16 colours: the game file does not change.
+        const Outcome imported = Vxr(folder, std::string("import UNIT.BIN --char 5 --palette 1 --pal ") + c.file);
+        ASSERT_EQ(imported.exitCode, 0) << imported.err;
+        EXPECT_EQ(imported.err, "");
+        ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 5 --palette 1 --pal riff.pal").exitCode, 0);
+        EXPECT_EQ(ReadWholeFile(folder / "riff.pal"), riff);
+    }
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), MakeDemoFile(kUnitLayout));
+    EXPECT_EQ(ReadWholeFile(folder / "again.pal"), riff);
+
+    const Outcome conflict = Vxr(folder, "export UNIT.BIN --char 5 --palette 1 --pal x.act --pal-format gpl");
+    EXPECT_EQ(conflict.exitCode, 2);
+    EXPECT_NE(conflict.err.find("gpl does not fit x.act, whose name asks for act"), std::string::npos) << conflict.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "x.act"));
+
+    std::string few = "JASC-PAL\r\n0100\r\n3\r\n1 2 3\r\n4 5 6\r\n7 8 9\r\n";
+    WriteWholeFile(folder / "few.pal", Bytes(few.begin(), few.end()));
+    const Outcome refused = Vxr(folder, "import UNIT.BIN --char 5 --palette 1 --pal few.pal");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "vxr: few.pal: This is a JASC palette with 3 colours; a character's palette needs 16.\n");
+}
+
+TEST(BinVerbs, NewArtOfSixteenGameColoursImportsExactly)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    // A 24-bit PNG of 48 x 48 in 16 colours the game shows; character 0x46 is 48 x 48.
+    TQvDIB art;
+    art.SetBitCount(24);
+    art.SetWidth(48);
+    art.SetHeight(48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const unsigned i = unsigned(x / 12 + 4 * (y / 12));
+            std::uint8_t* p = art.GetScanLine(y) + 3 * x;
+            p[0] = Expand5To8(i), p[1] = Expand5To8(31 - i), p[2] = Expand5To8(2 * i); // blue, green, red
+        }
+    WriteWholeFile(folder / "art.png", PictureFileBytes(art, TPictureFormat::Png));
+
+    const Outcome imported = Vxr(folder, "import UNIT.BIN --char 0x46 --palette 1 --picture art.png");
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(imported.err, "art.png: a new palette of 16 colours, exact as the game shows it\n");
+    ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 0x46 --palette 1 --bmp back.bmp").exitCode, 0);
+    TQvDIB back;
+    back.LoadFromFile(folder / "back.bmp");
+    back.SetPixelFormat(TQvPixelFormat::qvPf24Bit);
+    for (int y = 0; y < 48; ++y)
+        ASSERT_EQ(std::memcmp(back.GetScanLine(y), art.GetScanLine(y), 3 * 48), 0) << y;
+
+    const Outcome wrongSize = Vxr(folder, "import UNIT.BIN --char 5 --palette 1 --picture art.png");
+    EXPECT_EQ(wrongSize.exitCode, 1);
+    EXPECT_NE(wrongSize.err.find("Bitmap has wrong resolution."), std::string::npos) << wrongSize.err;
+    EXPECT_EQ(Vxr(folder, "import UNIT.BIN --char 5 --palette 1 --bmp art.png --index0 transparent").exitCode, 2);
 }
 
 TEST(BinVerbs, ImportOfAnExportChangesNothingAndAnEditChangesOnlyItsCharacter)

@@ -40,6 +40,19 @@ TColor PlannedColour(int x, int y)
     return DistinctPalette()[std::size_t(PlannedIndex(x, y))];
 }
 
+// A text palette of the first count colours of DistinctPalette, one "R G B"
+// line each after the header.
+std::string PaletteText(const std::string& header, const std::string& lineEnd, int count)
+{
+    std::string text = header;
+    for (int i = 0; i < count; ++i) {
+        const TColor colour = DistinctPalette()[std::size_t(i)];
+        text += std::to_string(GetRValue(colour)) + " " + std::to_string(GetGValue(colour)) + " " +
+                std::to_string(GetBValue(colour)) + lineEnd;
+    }
+    return text;
+}
+
 void SetColours(TQvDIB& dib, const Palette16& colours)
 {
     for (int i = 0; i < 16; ++i)
@@ -183,14 +196,10 @@ const std::vector<Row>& Rows()
              WriteWholeFile(p, bytes);
          },
          "\r\nPalette has <16 colors\r\nthe file is a RIFF palette with 15 colours", "Could not load palette.", false},
-        {"jasc.pal", [](const std::string& p) { WriteText(p, "JASC-PAL\r\n0100\r\n16\r\n0 0 0\r\n"); },
-         "\r\nNot a RIFF standard PAL file\r\nthe file is a JASC palette; Import PAL... reads RIFF palettes, so save it "
-         "as a RIFF palette (.pal)",
-         "Could not load palette.", false},
-        {"gimp.gpl", [](const std::string& p) { WriteText(p, "GIMP Palette\nName: faces\n#\n0 0 0 black\n"); },
-         "\r\nNot a RIFF standard PAL file\r\nthe file is a GIMP palette; Import PAL... reads RIFF palettes, so save it "
-         "as a RIFF palette (.pal)",
-         "Could not load palette.", false},
+        {"jasc.pal", [](const std::string& p) { WriteText(p, PaletteText("JASC-PAL\r\n0100\r\n16\r\n", "\r\n", 16)); },
+         "", "Palette ({}) opened", false},
+        {"gimp.gpl", [](const std::string& p) { WriteText(p, PaletteText("GIMP Palette\nName: faces\n#\n", "\n", 15)); },
+         "\r\nThis is a GIMP palette with 15 colours; a character's palette needs 16.", "Could not load palette.", false},
     };
     return rows;
 }

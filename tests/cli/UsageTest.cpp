@@ -33,7 +33,7 @@ const UsageCase kCases[] = {
     {"info_unknown_option", "info --quality 3 x",
      "vxr info: unknown option '--quality' ('vxr help info' lists its options)\n"},
     {"import_without_source", "import UNIT.BIN --char 1 --palette 1",
-     Parser("give --bmp, --pal or both: what to import")},
+     Parser("give --bmp, --pal or --picture: what to import")},
     {"char_not_a_number", "export UNIT.BIN --char x1 --palette 1", Parser(kBadCharacter)},
     {"char_hex_without_digits", "export UNIT.BIN --char 0x --palette 1", Parser(kBadCharacter)},
     {"char_not_hexadecimal", "export UNIT.BIN --char 4G --palette 1", Parser(kBadCharacter)},

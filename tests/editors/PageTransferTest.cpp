@@ -3,6 +3,9 @@
 #include "editors/CharacterPicture.h"
 #include "editors/FileWrite.h"
 #include "editors/GameEncoding.h"
+#include "editors/PaletteFormats.h"
+#include "pictures/PictureFile.h"
+#include "pictures/PixelLimit.h"
 #include "editors/PathText.h"
 #include "editors/RiffPalette.h"
 #include "platform/Exceptions.h"
@@ -14,9 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
+
+// "Save Palette (PAL)" offers every format it writes, RIFF first.
+constexpr const char* kPaletteSaveTypes =
+    "RIFF palette (*.PAL)|*.pal|JASC palette (*.PAL)|*.pal|GIMP palette (*.GPL)|*.gpl|Adobe colour table (*.ACT)|*.act";
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -101,7 +109,7 @@ TEST(PageExport, ProposesTheNameAndWritesTheCharacterOnScreen)
 
         f.port.files = {f.folder / "out/b.pal"};
         f.editors.SavePal(c.page);
-        ExpectSaveDialog(f.port, std::string(c.stem) + ".pal", "RIFF palette (*.PAL)|*.pal", f.folder / "out/");
+        ExpectSaveDialog(f.port, std::string(c.stem) + ".pal", kPaletteSaveTypes, f.folder / "out/");
         EXPECT_EQ(f.port.status, "Palette (b.pal) saved");
         const TRiffPaletteBytes palette = RiffPaletteBytes(shown);
         EXPECT_EQ(ReadWholeFile(f.folder / "out/b.pal"), Bytes(palette.begin(), palette.end()));
@@ -109,6 +117,47 @@ TEST(PageExport, ProposesTheNameAndWritesTheCharacterOnScreen)
         EXPECT_EQ(f.port.Page(c.page).marker, TPageMarker::Unchanged);
         EXPECT_TRUE(f.port.Boxes().empty());
     }
+}
+
+TEST(PageExport, APaletteIsWrittenInTheChosenFileTypeOrTheNamesFormat)
+{
+    struct Case {
+        const char* name;
+        int fileType; // the pair of the dialog's filter the user chose
+        TPaletteFormat format;
+    };
+    const Case cases[] = {
+        {"riff.pal", 0, TPaletteFormat::Riff},
+        {"jasc.pal", 1, TPaletteFormat::Jasc},
+        {"gimp.gpl", 0, TPaletteFormat::Gimp},
+        {"adobe.act", 1, TPaletteFormat::Act},
+        {"typed.pal", 3, TPaletteFormat::Act},
+    };
+    PageFixture f;
+    f.Show(TPage::UNIT, 5, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.port.files = {f.folder / c.name};
+        f.port.chosenFilter = c.fileType;
+        f.editors.SavePal(TPage::UNIT);
+        EXPECT_EQ(f.port.status, std::string("Palette (") + c.name + ") saved");
+        EXPECT_EQ(ReadWholeFile(f.folder / c.name), PaletteFileBytes(c.format, f.editors.Picture(TPage::UNIT), StemOf(c.name)));
+    }
+}
+
+TEST(PageImport, APaletteOfMoreThanSixteenColoursGivesItsFirstSixteenAndSaysSo)
+{
+    PageFixture f;
+    f.Show(TPage::UNIT, 5, 0);
+    std::string gimp = "GIMP Palette\n# 20 greys\n";
+    for (int i = 0; i < 20; ++i)
+        gimp += std::to_string(8 * i) + " " + std::to_string(8 * i) + " " + std::to_string(8 * i) + "\tGrey\n";
+    WriteWholeFile(f.folder / "greys.gpl", Bytes(gimp.begin(), gimp.end()));
+    f.port.files = {f.folder / "greys.gpl"};
+    f.editors.LoadPal(TPage::UNIT);
+    EXPECT_EQ(f.port.status, "Palette (greys.gpl) opened; a GIMP palette with 20 colours: the first 16 were taken");
+    EXPECT_EQ(f.editors.Picture(TPage::UNIT).GetColors(15), RGB(123, 123, 123)); // grey 120 in the game's steps
+    EXPECT_EQ(f.port.Page(TPage::UNIT).marker, TPageMarker::Changed);
 }
 
 TEST(PageExport, ADeclinedOrFailedExportSaysNotSavedAndKeepsTheOldFile)
@@ -356,7 +405,7 @@ TEST(PageImport, DialogsStartInTheUserFolderAndKeepOnlyAFileNameOfTheirKind)
         const TFileDialogSettings& pal = f.port.shownDialogs[1].second;
         EXPECT_EQ(pal.FileName, "");
         EXPECT_EQ(pal.InitialDir, "/start/");
-        EXPECT_EQ(pal.Filter, "RIFF palette (*.PAL)|*.pal");
+        EXPECT_EQ(pal.Filter, "RIFF palette (*.PAL)|*.pal|Palette, any format (*.PAL, *.GPL, *.ACT)|*.pal;*.gpl;*.act");
         EXPECT_EQ(pal.DefaultExt, ".pal");
         const TFileDialogSettings& bmp = f.port.shownDialogs[2].second;
         EXPECT_EQ(bmp.FileName, "/old/picture.BMP");
@@ -403,4 +452,65 @@ TEST(PageRoundTrip, EveryCharacterAndPaletteOfBothDemoFiles)
         EXPECT_TRUE(f.port.Boxes().empty());
         EXPECT_EQ(SavedBuffer(f, page), expected);
     }
+}
+
+namespace {
+
+// A 24-bit PNG of the size in 16 colours the game shows, in blocks.
+std::string SaveNewArt(const TempFolder& folder, int width, int height)
+{
+    TQvDIB art;
+    art.SetBitCount(24);
+    art.SetWidth(width);
+    art.SetHeight(height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned i = unsigned(x * 4 / width + 4 * (y * 4 / height));
+            std::uint8_t* p = art.GetScanLine(y) + 3 * x;
+            p[0] = Expand5To8(3 * i % 32), p[1] = Expand5To8(31 - i), p[2] = Expand5To8(2 * i);
+        }
+    const std::string path = folder / "art.png";
+    WriteWholeFile(path, PictureFileBytes(art, TPictureFormat::Png));
+    return path;
+}
+
+} // namespace
+
+TEST(PageImport, NewArtIsOneChangeAfterThePreviewAndCancelChangesNothing)
+{
+    PageFixture f;
+    f.Show(TPage::WLDF, 70, 0); // 32 x 48, with other palettes
+    const Bytes before = SavedBuffer(f, TPage::WLDF);
+    const std::string art = SaveNewArt(f.folder, 32, 48);
+
+    f.port.files = {art};
+    f.port.newArtAnswers = {false};
+    f.editors.LoadNewArt(TPage::WLDF);
+    EXPECT_EQ(f.port.Page(TPage::WLDF).marker, TPageMarker::Unchanged);
+    EXPECT_EQ(SavedBuffer(f, TPage::WLDF), before);
+    EXPECT_EQ(f.port.newArtOthers, std::vector<bool>{true});
+
+    f.port.files = {art};
+    f.port.newArtAnswers = {true};
+    f.editors.LoadNewArt(TPage::WLDF);
+    EXPECT_EQ(f.port.status, "Picture (art.png) opened with a new palette");
+    EXPECT_EQ(f.port.Page(TPage::WLDF).marker, TPageMarker::Changed);
+    TQvDIB shown;
+    shown.Assign(&f.editors.Picture(TPage::WLDF));
+    shown.SetPixelFormat(TQvPixelFormat::qvPf24Bit);
+    TQvDIB source;
+    ASSERT_NO_THROW(ReadPictureFile(art, source, kDefaultMaxPixels));
+    for (int y = 0; y < 48; ++y)
+        ASSERT_EQ(std::memcmp(shown.GetScanLine(y), source.GetScanLine(y), 3 * 32), 0) << y;
+
+    f.editors.Undo(TPage::WLDF);
+    EXPECT_EQ(f.port.Page(TPage::WLDF).marker, TPageMarker::Unchanged);
+    f.editors.Redo(TPage::WLDF);
+    f.editors.Undo(TPage::WLDF);
+    EXPECT_EQ(SavedBuffer(f, TPage::WLDF), before);
+
+    f.port.files = {SaveNewArt(f.folder, 48, 48)};
+    f.editors.LoadNewArt(TPage::WLDF);
+    EXPECT_EQ(f.port.Boxes(), std::vector<std::string>{"error:\r\nBitmap has wrong resolution."});
+    EXPECT_EQ(f.port.status, "Could not load bitmap");
 }

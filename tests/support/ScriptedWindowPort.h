@@ -81,6 +81,12 @@ public:
     std::deque<TSaveAnswer> saveAnswers;
     // Dialog answers: a path chooses that file, nullopt cancels.
     std::deque<std::optional<std::string>> files;
+    // The file type every dialog reports as chosen; -1 leaves what the command set.
+    int chosenFilter = -1;
+    // New-art previews: true for OK, with these options; what each said of other palettes.
+    std::deque<bool> newArtAnswers;
+    TNewArtOptions newArtOptions;
+    std::vector<bool> newArtOthers;
     // The settings of each dialog as it was shown, in order.
     std::vector<std::pair<TFileDialog, TFileDialogSettings>> shownDialogs;
     std::string status;
@@ -201,7 +207,23 @@ public:
         if (!chosen)
             return false;
         Dialog(dialog).FileName = *chosen;
+        if (chosenFilter >= 0)
+            Dialog(dialog).FilterIndex = chosenFilter;
         return true;
+    }
+    // The preview of new art: OK with the options of newArtOptions when the
+    // next answer is true (none scripted: a failure), Cancel otherwise.
+    std::optional<TNewArt> PreviewNewArt(const TNewArtPreview& preview) override
+    {
+        Log("preview:new art");
+        newArtOthers.push_back(preview.OtherPalettes);
+        if (newArtAnswers.empty()) {
+            ADD_FAILURE() << "unscripted new-art preview";
+            return std::nullopt;
+        }
+        const bool ok = newArtAnswers.front();
+        newArtAnswers.pop_front();
+        return ok ? std::optional<TNewArt>(preview.Reduce(newArtOptions)) : std::nullopt;
     }
     void SetRoundingReport(const std::string& text) override
     {

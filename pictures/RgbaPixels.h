@@ -1,0 +1,16 @@
+// A picture as true colour with alpha, for the work that needs every pixel's
+// own colour and coverage, such as reducing new art to a character's palette.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct TRgbaPixels {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Rgba; // red, green, blue, alpha per pixel; rows from the top
+
+    std::size_t Count() const { return std::size_t(Width) * std::size_t(Height); }
+    const std::uint8_t* At(std::size_t pixel) const { return Rgba.data() + 4 * pixel; }
+};
