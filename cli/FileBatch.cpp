@@ -36,10 +36,8 @@ std::vector<PendingSave> WriteRound(const std::vector<TFileOutput>& outputs, std
     std::vector<PendingSave> pending;
     for (std::size_t i = first; i < end; ++i) {
         try {
-            auto file = ForFile(outputs[i].path, [&] {
-                return std::make_unique<AtomicFile>(outputs[i].path,
-                                                    AtomicFileOptions{.readOnly = readOnly, .flush = FlushTiming::Batch});
-            });
+            const AtomicFileOptions options{.readOnly = readOnly, .flush = FlushTiming::Batch};
+            auto file = ForFile(outputs[i].path, [&] { return std::make_unique<AtomicFile>(outputs[i].path, options); });
             // A short write is remembered, and Commit raises with its reason.
             file->Write(outputs[i].bytes.data(), outputs[i].bytes.size());
             pending.emplace_back(i, std::move(file));

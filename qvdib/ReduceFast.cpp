@@ -237,12 +237,13 @@ std::size_t CellHistogram::TakeEveryCell(TWeightedColor* entries)
 std::size_t CellHistogram::TakeCellsOfPixels(const TQvDIBInfos& source, TWeightedColor* entries)
 {
     std::array<std::uint64_t, kCellCount / 64> cellsOfPixels{};
-    ForEachRun(source, 0, DIBRows(source.Header), [&cellsOfPixels](std::int64_t, std::int64_t, const std::uint8_t* p, std::int64_t n) {
+    const auto mark = [&cellsOfPixels](std::int64_t, std::int64_t, const std::uint8_t* p, std::int64_t n) {
         std::uint32_t cells[kRun];
         ReadRun<1>(p, n, cells);
         for (std::int64_t i = 0; i < n; ++i)
             cellsOfPixels[cells[i] / 64] |= std::uint64_t{1} << (cells[i] % 64);
-    });
+    };
+    ForEachRun(source, 0, DIBRows(source.Header), mark);
     std::size_t used = 0;
     for (std::uint32_t word = 0; word < cellsOfPixels.size(); ++word)
         for (std::uint64_t bits = cellsOfPixels[word]; bits != 0; bits &= bits - 1)

@@ -83,7 +83,7 @@ void MakeTrueColorDivideTree(const TQvDIBInfos& source, SplitPalette& palette, T
         for (std::int64_t y = begin; y < end; ++y)
             std::memcpy(packed + std::size_t(y - begin) * width, source.Bits + std::size_t(y) * stride,
                         width * sizeof(RGBTRIPLE));
-        ColorSums sums; // on this thread's stack: the two parts' sums share a cache line
+        ColorSums sums; // summed here, not in partSums, whose two entries share a cache line
         for (std::size_t i = 0; i < std::size_t(end - begin) * width; ++i)
             PixelBox::AddTo(sums, packed[i]);
         partSums[part] = sums;

@@ -125,7 +125,8 @@ std::size_t PartitionBox(Box& box, std::size_t start, std::size_t stop, SplitAxi
 {
     const auto isUpper = [axis, limit](const auto& item) { return Box::Component(item, axis) > limit; };
     const auto partition = [&](std::size_t from, std::size_t to, ColorSums& sums) {
-        return PartitionTwoCursor(box.Items(), from, to, isUpper, [&sums](const auto& item) { Box::AddTo(sums, item); });
+        const auto addToSums = [&sums](const auto& item) { Box::AddTo(sums, item); };
+        return PartitionTwoCursor(box.Items(), from, to, isUpper, addToSums);
     };
     const std::int64_t count = std::int64_t(stop - start);
     if (WorkParts(count) < 2)
@@ -133,7 +134,7 @@ std::size_t PartitionBox(Box& box, std::size_t start, std::size_t stop, SplitAxi
     std::size_t borders[2];
     ColorSums partSums[2];
     RunInParts(2, count, [&](int part, std::int64_t begin, std::int64_t end) {
-        ColorSums sums; // on this thread's stack: the two parts' sums share a cache line
+        ColorSums sums; // summed here, not in partSums, whose two entries share a cache line
         borders[part] = partition(start + std::size_t(begin), start + std::size_t(end), sums);
         partSums[part] = sums;
     });
