@@ -62,14 +62,18 @@
 // file, each waiting for the disk, cost more than writing small files does.
 // What keeps each file whole on a crash is only the order of two facts: a
 // file's content is on disk before its new name is. So the batch writes every
-// temporary file (FlushTiming::Batch), makes all of them durable with one
-// syncfs(2) per file system (FlushWritten), only then renames each over its
-// target (Commit), and finally flushes each folder once (FlushFolders), which
-// makes the renames durable. A crash before that last flush leaves each target
-// either old or new, whole either way; a crash before the renames leaves every
-// target old. syncfs also writes other dirty files of that file system, which
-// costs time but changes nothing of theirs. Updates in place and writes into
-// FIFOs or devices are flushed as they happen, batch or not.
+// temporary file (FlushTiming::Batch), gets all their content to the disk
+// (FlushWritten), only then renames each over its target (Commit), and finally
+// flushes each folder once (FlushFolders), which makes the renames durable. A
+// crash before that last flush leaves each target either old or new, whole
+// either way; a crash before the renames leaves every target old.
+// FlushWritten on ext4 and XFS starts the writing of every file, then waits
+// for each (sync_file_range(2)): their journal is one ordered log, so the
+// folder's flush also commits the files' sizes and blocks, and the disk cache
+// is flushed before that commit. Elsewhere it calls syncfs(2) once per file
+// system, which also writes other programs' dirty files there: slower, as
+// safe. Updates in place and writes into FIFOs or devices are flushed as they
+// happen, batch or not.
 //
 // Temporary names are ".NAME.vxr-PID-NUMBER.tmp": at most 64 bytes of the
 // target's name, the saving process's id and a random number, so any name the
@@ -137,10 +141,9 @@ public:
     const std::string& Target() const { return target_; }
 
     // For a batch saved with FlushTiming::Batch: every file written, none yet
-    // committed. Gives each replacement its owner and mode and makes their
-    // content durable, one syncfs per file system. EWriteError naming the
-    // first file whose owner and mode cannot be set; a file system that cannot
-    // be flushed raises too, since committing then could lose content.
+    // committed. Gives each replacement its owner and mode and gets their
+    // content to the disk (see above). EWriteError naming the first file whose
+    // owner, mode or content fails; committing then could lose content.
     static void FlushWritten(const std::vector<AtomicFile*>& batch);
     // After the files of a batch are committed: makes their renames durable,
     // one flush per folder. A folder that cannot be flushed is not an error,
