@@ -11,9 +11,11 @@
 #include <stdexcept>
 #include <string>
 
+// bench/data, named by the build (VXR_BENCH_DATA_DIR): __FILE__ is a relative
+// path under the compiler cache, which would depend on the working folder.
 inline std::filesystem::path BenchDataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path() / "data";
+    return VXR_BENCH_DATA_DIR;
 }
 
 // The path of bench/data/<name> ("photo4k.bmp" 24-bit or "photo8.bmp" 8-bit), made when missing.

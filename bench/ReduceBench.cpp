@@ -11,11 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,8 +67,31 @@ void RunReduction(benchmark::State& state, Reduction reduction)
     state.SetItemsProcessed(state.iterations() * source.Header.biWidth * DIBRows(source.Header));
 }
 
+// The memory floor of a two-pass reduction of the photograph to 8 bits: its
+// pixels read twice and an 8-bit picture written once, on one thread.
+void TwoPassFloor(benchmark::State& state)
+{
+    const TQvDIBInfos& source = Photo().DIBInfos;
+    const std::size_t words = std::size_t(source.BitsSize) / sizeof(std::uint64_t);
+    std::vector<std::uint8_t> output(std::size_t(DIBStride(8, source.Header.biWidth) * DIBRows(source.Header)), 1);
+    for (auto _ : state) {
+        for (int pass = 0; pass < 2; ++pass) {
+            std::uint64_t sum = 0;
+            for (std::size_t i = 0; i < words; ++i) {
+                std::uint64_t word;
+                std::memcpy(&word, source.Bits + i * sizeof word, sizeof word);
+                sum += word;
+            }
+            benchmark::DoNotOptimize(sum);
+        }
+        std::memset(output.data(), int(state.iterations() & 0x7F), output.size());
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
+BENCHMARK(TwoPassFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(RunReduction, Fast8, ConvertTrueColorTo8BitRGBLow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(RunReduction, Fast4, ConvertTrueColorTo4BitRGBLow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(RunReduction, High8, ConvertTrueColorTo8BitRGBHigh)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -11,11 +11,9 @@
 # VXR_BUILD_DIR picks the build (default: build/default, as bench/peers.sh builds it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${VXR_BUILD_DIR:-build/default}
-if [ ! -x "$build/bench/DrawBench" ]; then
-  cmake --preset default >/dev/null
-  cmake --build --preset default --target DrawBench >/dev/null
-fi
+source bench/common.sh
+bench_build DrawBench
+bench_load start
 bash bench/photos.sh
 
 ours=$(mktemp)
@@ -68,3 +66,4 @@ for mode, name in ((0, "direct"), (1, "colour halftone"), (2, "black-and-white h
     verdict = "ok" if t < 1.0 else "MISSED"
     print(f"preview 48^2 -> 96^2, {name:27} ours {t * 1000:7.1f} us (target under 1 ms) {verdict}")
 PYTHON
+bench_load end

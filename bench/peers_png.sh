@@ -9,12 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${VXR_BUILD_DIR:-build/default}
+source bench/common.sh
+bench_build PngBench
+bench_load start
 bash bench/photos.sh
-if [ ! -x "$build/bench/PngBench" ]; then
-  cmake --preset default >/dev/null
-  cmake --build --preset default --target PngBench >/dev/null
-fi
 [ -s bench/data/photo4k-pillow.png ] || /usr/bin/python3 -c \
   'from PIL import Image; Image.open("bench/data/photo4k.bmp").save("bench/data/photo4k-pillow.png")'
 
@@ -64,3 +62,4 @@ for label, name, peer, peer_bytes in rows:
         line += f" | file Pillow {peer_bytes / 2**20:.2f} MiB, ours {ours[name]['file_bytes'] / 2**20:.2f} MiB"
     print(line)
 PYTHON
+bench_load end

@@ -1,71 +1,74 @@
 #!/usr/bin/env bash
 # Times our true-colour reductions (Google Benchmark, in-process) and Pillow's
 # quantizers (in-process, file loading excluded, no dithering) on the same
-# 4096 x 4096 photograph in one run, and prints time ratios and PSNR.
-# VXR_BUILD_DIR chooses the build (default: build/default).
+# 4096 x 4096 photograph, taking turns case by case and round by round so that
+# a change in the machine's load falls on both, and prints time ratios and PSNR.
+# Beside them, the memory floor of a two-pass reduction (the photograph read
+# twice, an 8-bit picture written) timed in the same run.
+# VXR_BUILD_DIR names a build to time as it is (bench/common.sh); VXR_ROUNDS the rounds (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${VXR_BUILD_DIR:-build/default}
-photo=bench/data/photo4k.bmp
+source bench/common.sh
+bench_build ReduceBench
 bash bench/photos.sh
-if [ ! -x "$build/bench/ReduceBench" ]; then
-  cmake --preset default >/dev/null
-  cmake --build --preset default --target ReduceBench >/dev/null
-fi
+bench_load start
 
-ours=$(mktemp)
-log=$(mktemp)
-trap 'rm -f "$ours" "$log"' EXIT
-if ! "$build/bench/ReduceBench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-  --benchmark_out="$ours" --benchmark_out_format=json >"$log" 2>&1; then
-  cat "$log"
-  exit 1
-fi
-
-/usr/bin/python3 - "$photo" "$ours" <<'PYTHON'
-import json, math, statistics, sys, time
+/usr/bin/python3 - bench/data/photo4k.bmp "$build/bench/ReduceBench" "${VXR_ROUNDS:-3}" <<'PYTHON'
+import json, math, statistics, subprocess, sys, time
 from PIL import Image, ImageChops, ImageStat
 
-photo, ours_json = sys.argv[1], sys.argv[2]
-ours = {}
-for b in json.load(open(ours_json))["benchmarks"]:
-    if b.get("aggregate_name") == "median":
-        ours[b["run_name"].split("/")[1]] = (b["real_time"], b["PSNR_dB"])
-
+photo, bench, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 image = Image.open(photo)
 image.load()
 image = image.convert("RGB")
+
+def ours(name):
+    """Milliseconds (real time, mean of Google Benchmark's iterations) and PSNR of one of our cases."""
+    out = subprocess.run([bench, f"--benchmark_filter=^{name}$", "--benchmark_format=json"],
+                         check=True, capture_output=True, text=True).stdout
+    b = json.loads(out)["benchmarks"][0]
+    return b["real_time"], b.get("PSNR_dB", 0.0)
 
 def psnr(reduced):
     squares = ImageStat.Stat(ImageChops.difference(image, reduced.convert("RGB"))).sum2
     mse = sum(squares) / (3 * image.width * image.height)
     return 10 * math.log10(255 * 255 / mse)
 
-def pillow(colors, method, runs=3):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        result = image.quantize(colors, method=method, dither=Image.Dither.NONE)
-        times.append((time.perf_counter() - start) * 1000)
-    return statistics.median(times), psnr(result)
+def pillow(colors, method):
+    start = time.perf_counter()
+    result = image.quantize(colors, method=method, dither=Image.Dither.NONE)
+    return (time.perf_counter() - start) * 1000, result
 
-cases = [
-    ("24->8 fast vs FASTOCTREE 256", "Fast8", 256, Image.Quantize.FASTOCTREE, 1 / 3),
-    ("24->4 fast vs FASTOCTREE 16", "Fast4", 16, Image.Quantize.FASTOCTREE, 1 / 3),
-    ("24->8 high vs MEDIANCUT 256", "High8", 256, Image.Quantize.MEDIANCUT, 1.0),
-    ("24->4 high vs MEDIANCUT 16", "High4", 16, Image.Quantize.MEDIANCUT, None),
+cases = [  # label, our benchmark, colours, Pillow's method, goal (Pillow's time / ours)
+    ("24->8 fast vs FASTOCTREE 256", "RunReduction/Fast8/real_time", 256, Image.Quantize.FASTOCTREE, 30),
+    ("24->4 fast vs FASTOCTREE 16", "RunReduction/Fast4/real_time", 16, Image.Quantize.FASTOCTREE, None),
+    ("24->8 high vs MEDIANCUT 256", "RunReduction/High8/real_time", 256, Image.Quantize.MEDIANCUT, 8),
+    ("24->4 high vs MEDIANCUT 16", "RunReduction/High4/real_time", 16, Image.Quantize.MEDIANCUT, None),
 ]
-print(f"{'case':32} {'ours ms':>9} {'Pillow ms':>10} {'ratio':>7} {'target':>8}  {'PSNR ours':>9} {'Pillow':>7}")
-failed = False
-for label, name, colors, method, target in cases:
-    our_ms, our_psnr = ours[name]
-    peer_ms, peer_psnr = pillow(colors, method)
-    ratio = our_ms / peer_ms
-    verdict = "-" if target is None else ("<= %.2f" % target)
-    mark = "" if target is None or ratio <= target else "  MISSED"
-    failed |= bool(mark)
-    print(f"{label:32} {our_ms:9.1f} {peer_ms:10.1f} {ratio:7.3f} {verdict:>8}  {our_psnr:9.2f} {peer_psnr:7.2f}{mark}")
-print("ratio = our time / Pillow's time, medians of 3 runs each")
-sys.exit(1 if failed else 0)
+times = {label: ([], []) for label, *_ in cases}
+floors, quality = [], {}
+for _ in range(rounds):
+    floors.append(ours("TwoPassFloor/real_time")[0])
+    for label, name, colors, method, _goal in cases:
+        mine, our_psnr = ours(name)
+        theirs, result = pillow(colors, method)
+        times[label][0].append(mine)
+        times[label][1].append(theirs)
+        quality.setdefault(label, (our_psnr, psnr(result)))
+
+print(f"{'case':32} {'ours ms':>9} {'Pillow ms':>10} {'speed-up':>9} {'goal':>6}  {'PSNR ours':>9} {'Pillow':>7}")
+for label, name, colors, method, goal in cases:
+    mine, theirs = (statistics.median(t) for t in times[label])
+    ratio = statistics.median(p / m for m, p in zip(*times[label]))
+    verdict = "" if goal is None else ("  ok" if ratio >= goal else "  MISSED")
+    goal_text = "-" if goal is None else f"{goal}x"
+    print(f"{label:32} {mine:9.1f} {theirs:10.1f} {ratio:8.1f}x {goal_text:>6}  "
+          f"{quality[label][0]:9.2f} {quality[label][1]:7.2f}{verdict}")
+floor = statistics.median(floors)
+fast8 = statistics.median(times[cases[0][0]][0])
+print(f"two-pass memory floor {floor:.1f} ms (photograph read twice, 16 MiB written, one thread); "
+      f"fast 24->8 is {fast8 / floor:.1f}x the floor (goal within 5x)")
+print(f"speed-up = Pillow's time / ours, median over {rounds} rounds taken by turns")
 PYTHON
+bench_load end

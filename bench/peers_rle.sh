@@ -3,13 +3,13 @@
 # and the flat picture (and writes their RLE8 streams to bench/data/*_rle8.bmp),
 # then Pillow decodes those very files in-process (Image.open(p).load() in a
 # timing loop under Debian's /usr/bin/python3), and the ratio is printed.
+# VXR_BUILD_DIR names a build to time as it is (bench/common.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bench=${VXR_BENCH_DIR:-build/default/bench}/RleBench
-if [ ! -x "$bench" ]; then
-  cmake --preset default >/dev/null
-  cmake --build --preset default --target RleBench >/dev/null
-fi
+source bench/common.sh
+bench_build RleBench
+bench=$build/bench/RleBench
+bench_load start
 bash bench/photos.sh
 
 json=$(mktemp)
@@ -43,3 +43,4 @@ for label, path in (("photo", "bench/data/photo8_rle8.bmp"), ("flat", "bench/dat
         line += f" | ours fmo:{fmo} {mine * 1e3:6.1f} ms, {peer / mine:6.1f}x faster"
     print(line)
 PY
+bench_load end

@@ -4,12 +4,13 @@
 # main window of the same size built with the same flags (the floor any Qt
 # program pays), run by turns on one virtual X server. Also times a preview
 # repaint. VXR_RUNS sets the runs of each program (default 15).
+# VXR_BUILD_DIR names a build to time as it is (bench/common.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${VXR_BUILD_DIR:-build/default}
-cmake --preset default >/dev/null
-cmake --build --preset default --target vxr-unitwldface EmptyWindow PreviewBench >/dev/null
+source bench/common.sh
+bench_build vxr-unitwldface EmptyWindow PreviewBench
+bench_load start
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,3 +50,4 @@ PYTHON
 
 echo "preview repaint (48 x 48 picture at 96 x 96, target < 1 ms):"
 "$build/bench/PreviewBench" --benchmark_min_time=0.5 2>/dev/null | grep -E "^Preview"
+bench_load end

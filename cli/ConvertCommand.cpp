@@ -4,6 +4,7 @@
 #include "cli/ConvertEnds.h"
 #include "cli/FileError.h"
 #include "cli/PictureConversion.h"
+#include "platform/Exceptions.h"
 #include "qvdib/QvDIB.h"
 
 #include <ostream>
@@ -67,13 +68,18 @@ void ConvertOne(const ConvertOptions& options, std::ostream& err)
     ReadAndConvert(input, RequestOf(options), options.maxPixels, dib, warnings);
     for (const std::string& warning : warnings)
         err << warning << "\n";
-    // Encoding decodes what the reader kept compressed, so what fails there
-    // is the input's fault; only writing the bytes is the output's.
-    const std::vector<std::uint8_t> bytes = ForFile(input, [&] { return PictureFileBytes(dib, *OutputFormat(output)); });
-    ForFile(output, [&] {
-        out.Stream().WriteBuffer(bytes.data(), bytes.size());
-        out.Commit();
+    // The picture is encoded straight into OUT, its pixels written from its
+    // own memory. Encoding decodes what the reader kept compressed, so what
+    // fails there is the input's fault; only writing the bytes (EWriteError
+    // from OUT's stream) is the output's.
+    ForFile(input, [&] {
+        try {
+            WritePicture(dib, *OutputFormat(output), out.Stream());
+        } catch (const EWriteError& e) {
+            throw EFileError(output, e.what());
+        }
     });
+    ForFile(output, [&] { out.Commit(); });
 }
 
 } // namespace

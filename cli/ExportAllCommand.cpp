@@ -51,8 +51,7 @@ void RunExportAll(const ExportAllOptions& options, std::ostream& out)
         GuardSaveTarget(item.bmp);
         GuardSaveTarget(item.pal);
     }
-    // The pictures are made here, on one thread, as the library expects;
-    // only the saves run side by side.
+    // The pictures are made first, the files then saved as one batch.
     TQvDIB picture(false);
     MakePagePicture(picture, *file.Layout);
     std::vector<TFileOutput> outputs;

@@ -13,12 +13,11 @@ struct TFileOutput {
     std::vector<std::uint8_t> bytes;
 };
 
-// Replaces every file through the editors' atomic writer, several at a time:
-// each save flushes its file to disk, and flushes running side by side share
-// the file system's journal commits instead of waiting for one each. The
-// first failure stops further saves and is raised, naming its file
-// (EFileError), once the running ones end; files saved before it stay saved,
-// none is ever left half-written.
+// Replaces every file atomically, as a batch: the files are written, flushed
+// to disk together, and only then renamed over their targets (AtomicFile.h
+// says why each stays whole on a crash). The first failure stops further
+// saves and is raised, naming its file (EFileError); files saved before it
+// stay saved, none is ever left half-written.
 void ReplaceFiles(const std::vector<TFileOutput>& outputs);
 
 // The same without stopping: every file is saved that can be, and each one's

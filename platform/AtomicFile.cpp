@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 #include "platform/SignalCleanup.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -237,14 +239,28 @@ int CopyContent(int from, int to)
 
 // A rename or link is only durable once the folder itself is flushed. A folder
 // that cannot be flushed (some file systems refuse) does not undo the save.
-void FlushFolder(const std::string& path)
+void FlushFolder(const std::string& folder)
 {
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 }
+
+// Whether the file system of fd commits metadata in one ordered journal, so
+// that flushing a folder also makes durable the sizes and blocks of files
+// written before (ext4, XFS): there the content of a batch only needs to be
+// written, not flushed with its own journal commit (AtomicFile.h).
+bool JournalsInOrder(int fd)
+{
+    constexpr long kExt4 = 0xEF53;
+    constexpr long kXfs = 0x58465342;
+    struct statfs info {};
+    return ::fstatfs(fd, &info) == 0 && (long(info.f_type) == kExt4 || long(info.f_type) == kXfs);
+}
+
+constexpr unsigned kWriteAndWait = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
 
 } // namespace
 
@@ -264,7 +280,7 @@ bool IsTemporaryName(const std::string& name, long& pid)
            (numbers.substr(dash + 1) == "0" || ParseNumber(numbers.substr(dash + 1), 9, random));
 }
 
-AtomicFile::AtomicFile(const std::string& target, AtomicFileOptions options) : name_(target)
+AtomicFile::AtomicFile(const std::string& target, AtomicFileOptions options) : name_(target), flush_(options.flush)
 {
     if (options.initiative == Initiative::Program)
         RequireOwnFile(target);
@@ -393,12 +409,22 @@ void AtomicFile::Commit()
     Discard(); // closes what is left open; an in-place update's temporary goes
 }
 
-void AtomicFile::CommitReplacement()
+// The temporary file complete as it will take the target's place: its owner
+// and mode and, when saved on its own, its content flushed.
+void AtomicFile::FinishReplacement()
 {
+    if (finished_)
+        return;
     if (existed_)
         KeepOwnerAndMode();
-    if (::fsync(fd_) != 0)
+    if (flush_ == FlushTiming::EachFile && ::fsync(fd_) != 0)
         Fail(errno);
+    finished_ = true;
+}
+
+void AtomicFile::CommitReplacement()
+{
+    FinishReplacement();
     {
         // The old file opened without access while the new one takes its
         // name: the rename then only drops a name, and the old file's blocks
@@ -414,7 +440,46 @@ void AtomicFile::CommitReplacement()
             CancelRemoveOnSignal(std::exchange(signalSlot_, -1));
         }
     }
-    FlushFolder(target_);
+    if (flush_ == FlushTiming::EachFile)
+        FlushFolder(FolderOf(target_));
+}
+
+void AtomicFile::FlushWritten(const std::vector<AtomicFile*>& batch)
+{
+    std::vector<AtomicFile*> replacements;
+    for (AtomicFile* file : batch)
+        if (file->strategy_ == Strategy::Replace && file->fd_ >= 0) {
+            file->FinishReplacement();
+            replacements.push_back(file);
+        }
+    // Every file's writing started before any is waited for: the disk then
+    // takes them as one stream.
+    std::vector<AtomicFile*> others;
+    for (AtomicFile* file : replacements)
+        if (!JournalsInOrder(file->fd_) || ::sync_file_range(file->fd_, 0, 0, SYNC_FILE_RANGE_WRITE) != 0)
+            others.push_back(file);
+    for (AtomicFile* file : replacements)
+        if (std::find(others.begin(), others.end(), file) == others.end() &&
+            ::sync_file_range(file->fd_, 0, 0, kWriteAndWait) != 0)
+            file->Fail(errno);
+    std::set<dev_t> flushed;
+    for (AtomicFile* file : others) {
+        struct stat info {};
+        if (::fstat(file->fd_, &info) != 0)
+            file->Fail(errno);
+        if (flushed.insert(info.st_dev).second && ::syncfs(file->fd_) != 0)
+            file->Fail(errno);
+    }
+}
+
+void AtomicFile::FlushFolders(const std::vector<AtomicFile*>& batch)
+{
+    std::set<std::string> folders;
+    for (const AtomicFile* file : batch)
+        if (file->strategy_ == Strategy::Replace && file->committed_)
+            folders.insert(FolderOf(file->target_));
+    for (const std::string& folder : folders)
+        FlushFolder(folder);
 }
 
 // Links the finished anonymous file in. A new target takes it directly; an

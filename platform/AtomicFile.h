@@ -57,6 +57,24 @@
 // used instead: it is removed on every path out of this class, and SIGINT,
 // SIGTERM or SIGHUP remove it before they end the process (SignalCleanup.h).
 //
+// A batch of replacements (the files of one export, a folder of converted
+// pictures) is flushed together rather than file by file: two flushes per
+// file, each waiting for the disk, cost more than writing small files does.
+// What keeps each file whole on a crash is only the order of two facts: a
+// file's content is on disk before its new name is. So the batch writes every
+// temporary file (FlushTiming::Batch), gets all their content to the disk
+// (FlushWritten), only then renames each over its target (Commit), and finally
+// flushes each folder once (FlushFolders), which makes the renames durable. A
+// crash before that last flush leaves each target either old or new, whole
+// either way; a crash before the renames leaves every target old.
+// FlushWritten on ext4 and XFS starts the writing of every file, then waits
+// for each (sync_file_range(2)): their journal is one ordered log, so the
+// folder's flush also commits the files' sizes and blocks, and the disk cache
+// is flushed before that commit. Elsewhere it calls syncfs(2) once per file
+// system, which also writes other programs' dirty files there: slower, as
+// safe. Updates in place and writes into FIFOs or devices are flushed as they
+// happen, batch or not.
+//
 // Temporary names are ".NAME.vxr-PID-NUMBER.tmp": at most 64 bytes of the
 // target's name, the saving process's id and a random number, so any name the
 // file system takes can be saved. The first save into a folder in a process
@@ -67,6 +85,7 @@
 #include "platform/Stream.h"
 
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 // What a save does with an existing file that the user may not write.
@@ -79,10 +98,16 @@ enum class TemporaryFile { Anonymous, Named };
 // writes only its user's own files.
 enum class Initiative { User, Program };
 
+// When a replacement is flushed to disk: by Commit itself (the new file before
+// the rename, the folder after it), or for a whole batch at once through
+// FlushWritten and FlushFolders (see above).
+enum class FlushTiming { EachFile, Batch };
+
 struct AtomicFileOptions {
     ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse;
     TemporaryFile temporary = TemporaryFile::Anonymous;
     Initiative initiative = Initiative::User;
+    FlushTiming flush = FlushTiming::EachFile;
 };
 
 // True when name is one of this class's temporary names (".NAME.vxr-PID-NUMBER.tmp");
@@ -115,6 +140,16 @@ public:
     // The file the save changes: the target with its links followed.
     const std::string& Target() const { return target_; }
 
+    // For a batch saved with FlushTiming::Batch: every file written, none yet
+    // committed. Gives each replacement its owner and mode and gets their
+    // content to the disk (see above). EWriteError naming the first file whose
+    // owner, mode or content fails; committing then could lose content.
+    static void FlushWritten(const std::vector<AtomicFile*>& batch);
+    // After the files of a batch are committed: makes their renames durable,
+    // one flush per folder. A folder that cannot be flushed is not an error,
+    // as for a single save.
+    static void FlushFolders(const std::vector<AtomicFile*>& batch);
+
 protected:
     std::string WriteErrorMessage() const override;
 
@@ -123,6 +158,7 @@ private:
 
     void OpenTemporary(TemporaryFile kind);
     void CommitReplacement();
+    void FinishReplacement();
     void CommitInPlace();
     void CommitWriteInto();
     void KeepOwnerAndMode();
@@ -141,5 +177,7 @@ private:
     std::string temporary_; // the named temporary file, if one was needed
     int signalSlot_ = -1;   // its registration for removal on a signal
     int writeErrno_ = 0;    // errno of the first failed write; 0 while every byte arrived
+    FlushTiming flush_ = FlushTiming::EachFile;
+    bool finished_ = false; // owner, mode (and, one by one, the flush) done
     bool committed_ = false;
 };

@@ -1,20 +1,23 @@
 #include "qvdib/ReduceFast.h"
 
 #include "qvdib/ConversionFrame.h"
+#include "qvdib/CpuFeatures.h"
 #include "qvdib/QvDIBErrors.h"
 #include "qvdib/ReductionWork.h"
 #include "qvdib/VarianceSplit.h"
+#include "qvdib/WorkParts.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -82,14 +85,14 @@ void ReadRun(const std::uint8_t* p, std::int64_t n, std::uint32_t* slots)
         slots[i] = CellNumber(PixelWord(p + 3 * i)) * Copies + static_cast<std::uint32_t>(i) % Copies;
 }
 
-// Calls visit(row, x, p, n) for the runs of every storage row: n pixels from
-// pixel x, which p points at.
+// Calls visit(row, x, p, n) for the runs of storage rows begin .. end - 1: n
+// pixels from pixel x, which p points at.
 template <class Visit>
-void ForEachRun(const TQvDIBInfos& source, Visit visit)
+void ForEachRun(const TQvDIBInfos& source, std::int64_t begin, std::int64_t end, Visit visit)
 {
     const std::int64_t width = source.Header.biWidth;
     const std::int64_t stride = DIBStride(24, width);
-    for (std::int64_t y = 0; y < DIBRows(source.Header); ++y)
+    for (std::int64_t y = begin; y < end; ++y)
         for (std::int64_t x = 0; x < width; x += kRun)
             visit(y, x, source.Bits + y * stride + 3 * x, std::min(kRun, width - x));
 }
@@ -131,6 +134,9 @@ public:
     // cell, each of them would wait for the previous one's add; even and odd
     // columns count in two entries of the cell, so two adds are under way at once.
     static constexpr std::uint32_t kCopies = 2;
+    // Each part of the rows (WorkParts) counts into a table of its own, so that
+    // two threads never write the same entry; the tables are summed per cell.
+    static constexpr int kParts = 2;
 
     // A copy counts at most half of each row, rounded up. A pixel block holds
     // at most kMaxBitsSize bytes and a row of w pixels at least 3w bytes (4 for
@@ -142,7 +148,7 @@ public:
         QvAssert(perCopy <= std::int64_t{1} << 29, "CellHistogram: Too Many Pixels");
     }
 
-    void AddRun(const std::uint8_t* p, std::int64_t n);
+    void AddRun(int part, const std::uint8_t* p, std::int64_t n);
 
     // Writes one weighted colour per used cell, in cell order, with the
     // truncated mean of its pixels; returns how many. The counts are cleared
@@ -156,12 +162,13 @@ private:
     // Appends the colour of a used cell and clears its counts.
     void TakeCell(std::uint32_t cell, TWeightedColor* entries, std::size_t& used);
 
-    KeptWork<CellCounts, kCellCount * kCopies, TMemoryContent::Zeroed> counts_;
+    static constexpr std::size_t kPartEntries = kCellCount * kCopies;
+    KeptWork<CellCounts, kPartEntries * kParts, TMemoryContent::Zeroed> counts_;
 };
 
-void CellHistogram::AddRun(const std::uint8_t* p, std::int64_t n)
+void CellHistogram::AddRun(int part, const std::uint8_t* p, std::int64_t n)
 {
-    CellCounts* counts = counts_.Get(); // kept in a register, not reloaded per pixel
+    CellCounts* counts = counts_.Get() + kPartEntries * std::size_t(part); // kept in a register
     std::int64_t i = 0;
 #if defined(__SSE2__)
     for (; i + 6 <= n; i += 4) { // the load stays inside the run, as in ReadRun
@@ -200,18 +207,21 @@ TWeightedColor CellColor(std::uint32_t cell, const CellSums& sums)
 
 void CellHistogram::TakeCell(std::uint32_t cell, TWeightedColor* entries, std::size_t& used)
 {
-    CellCounts* copies = counts_.Get() + cell * kCopies;
     CellSums sums;
-    for (std::uint32_t copy = 0; copy < kCopies; ++copy) {
-        sums.red += copies[copy].red;
-        sums.green += copies[copy].green;
-        sums.blue += copies[copy].blue;
-        sums.count += copies[copy].count;
+    for (int part = 0; part < kParts; ++part) {
+        const CellCounts* copies = counts_.Get() + kPartEntries * std::size_t(part) + cell * kCopies;
+        for (std::uint32_t copy = 0; copy < kCopies; ++copy) {
+            sums.red += copies[copy].red;
+            sums.green += copies[copy].green;
+            sums.blue += copies[copy].blue;
+            sums.count += copies[copy].count;
+        }
     }
     if (sums.count == 0)
         return;
     entries[used++] = CellColor(cell, sums);
-    std::fill_n(copies, kCopies, CellCounts{});
+    for (int part = 0; part < kParts; ++part)
+        std::fill_n(counts_.Get() + kPartEntries * std::size_t(part) + cell * kCopies, kCopies, CellCounts{});
 }
 
 std::size_t CellHistogram::TakeEveryCell(TWeightedColor* entries)
@@ -227,12 +237,13 @@ std::size_t CellHistogram::TakeEveryCell(TWeightedColor* entries)
 std::size_t CellHistogram::TakeCellsOfPixels(const TQvDIBInfos& source, TWeightedColor* entries)
 {
     std::array<std::uint64_t, kCellCount / 64> cellsOfPixels{};
-    ForEachRun(source, [&cellsOfPixels](std::int64_t, std::int64_t, const std::uint8_t* p, std::int64_t n) {
+    const auto mark = [&cellsOfPixels](std::int64_t, std::int64_t, const std::uint8_t* p, std::int64_t n) {
         std::uint32_t cells[kRun];
         ReadRun<1>(p, n, cells);
         for (std::int64_t i = 0; i < n; ++i)
             cellsOfPixels[cells[i] / 64] |= std::uint64_t{1} << (cells[i] % 64);
-    });
+    };
+    ForEachRun(source, 0, DIBRows(source.Header), mark);
     std::size_t used = 0;
     for (std::uint32_t word = 0; word < cellsOfPixels.size(); ++word)
         for (std::uint64_t bits = cellsOfPixels[word]; bits != 0; bits &= bits - 1)
@@ -253,8 +264,11 @@ std::size_t CellHistogram::TakeColors(const TQvDIBInfos& source, TWeightedColor*
 void MakeTrueColorIndexTable(const TQvDIBInfos& source, SplitPalette& palette, std::uint8_t* indexTable)
 {
     CellHistogram histogram(source.Header);
-    ForEachRun(source, [&histogram](std::int64_t, std::int64_t, const std::uint8_t* p, std::int64_t n) {
-        histogram.AddRun(p, n);
+    const std::int64_t rows = DIBRows(source.Header);
+    const int parts = std::min(WorkParts(rows * source.Header.biWidth), CellHistogram::kParts);
+    RunInParts(parts, rows, [&](int part, std::int64_t begin, std::int64_t end) {
+        ForEachRun(source, begin, end, [&histogram, part](std::int64_t, std::int64_t, const std::uint8_t* p,
+                                                          std::int64_t n) { histogram.AddRun(part, p, n); });
     });
     // Only the used front of the entries is ever written, and so touched.
     const KeptWork<TWeightedColor, kCellCount, TMemoryContent::Overwritten> entries;
@@ -264,28 +278,133 @@ void MakeTrueColorIndexTable(const TQvDIBInfos& source, SplitPalette& palette, s
         indexTable[e.Key] = static_cast<std::uint8_t>(e.Count);
 }
 
-// Looks every pixel's cell up in the index table, into 8- or 4-bit rows whose
-// padding stays zero; in 4-bit rows the left pixel takes the high nibble.
-void WriteIndices(const TQvDIBInfos& source, const std::uint8_t* table, std::uint8_t* bits, int bitCount)
+// The index table with room after its last entry for the AVX2 path, which
+// reads each entry as the low byte of a 4-byte word.
+constexpr std::size_t kIndexTableSize = kCellCount + 3;
+
+// Where one storage row of palette indices goes: 8 or 4 bits a pixel; in 4-bit
+// rows the left pixel takes the high nibble and an odd last pixel leaves the low
+// nibble 0. The padding at the end of a row is written too (as 0), so the
+// output memory needs no clearing beforehand.
+struct IndexRow {
+    std::uint8_t* out;
+    std::int64_t bytes; // the row's stride
+    int bitCount;
+};
+
+// Writes the indices of the n pixels at p from pixel x on; x is even.
+void WriteRunIndices(const std::uint8_t* p, std::int64_t x, std::int64_t n, const std::uint8_t* table,
+                     const IndexRow& row)
 {
-    const std::int64_t stride = DIBStride(bitCount, source.Header.biWidth);
-    ForEachRun(source, [&](std::int64_t y, std::int64_t x, const std::uint8_t* p, std::int64_t n) {
-        std::uint32_t cells[kRun];
-        ReadRun<1>(p, n, cells);
-        std::uint8_t* out = bits + y * stride;
-        if (bitCount == 8) {
-            for (std::int64_t i = 0; i < n; ++i)
-                out[x + i] = table[cells[i]];
-            return;
+    std::uint32_t cells[kRun];
+    ReadRun<1>(p, n, cells);
+    if (row.bitCount == 8) {
+        for (std::int64_t i = 0; i < n; ++i)
+            row.out[x + i] = table[cells[i]];
+        return;
+    }
+    std::int64_t i = 0;
+    for (; i + 1 < n; i += 2)
+        row.out[(x + i) / 2] = static_cast<std::uint8_t>(table[cells[i]] << 4 | table[cells[i + 1]]);
+    if (i < n)
+        row.out[(x + i) / 2] = static_cast<std::uint8_t>(table[cells[i]] << 4);
+}
+
+// The bytes of a row after its last pixel.
+void ClearRowPadding(const IndexRow& row, std::int64_t width)
+{
+    const std::int64_t used = row.bitCount == 8 ? width : (width + 1) / 2;
+    std::fill(row.out + used, row.out + row.bytes, std::uint8_t{0});
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight pixels from p (24 bytes; the load reads 4 more), one per 32-bit lane
+// with the top byte 0, and their cells.
+__attribute__((target("avx2"))) inline __m256i EightCells(const std::uint8_t* p)
+{
+    const __m256i bytes = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, //
+                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i pixels = _mm256_shuffle_epi8(bytes, spread);
+    const __m256i red = _mm256_and_si256(_mm256_srli_epi32(pixels, 8), _mm256_set1_epi32(0xF800));
+    const __m256i green = _mm256_and_si256(_mm256_srli_epi32(pixels, 5), _mm256_set1_epi32(0x07E0));
+    const __m256i blue = _mm256_and_si256(_mm256_srli_epi32(pixels, 3), _mm256_set1_epi32(0x001F));
+    return _mm256_or_si256(_mm256_or_si256(red, green), blue);
+}
+
+// The table entries of eight cells, one per 32-bit lane. Only the low byte of
+// each gathered word is the entry.
+__attribute__((target("avx2"))) inline __m256i EightEntries(const std::uint8_t* table, __m256i cells)
+{
+    const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), cells, 1);
+    return _mm256_and_si256(words, _mm256_set1_epi32(0xFF));
+}
+
+// Gathers byte 0 of each 32-bit lane (Stride 4) or of each 64-bit lane
+// (Stride 8) into the low bytes of the result.
+template <int Stride>
+__attribute__((target("avx2"))) inline __m128i LowBytes(__m256i lanes)
+{
+    const __m256i pick = Stride == 4 ? _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, //
+                                                        0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1)
+                                     : _mm256_setr_epi8(0, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, //
+                                                        0, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i picked = _mm256_shuffle_epi8(lanes, pick);
+    const __m128i low = _mm256_castsi256_si128(picked);
+    const __m128i high = _mm256_extracti128_si256(picked, 1);
+    return Stride == 4 ? _mm_unpacklo_epi32(low, high) : _mm_unpacklo_epi16(low, high);
+}
+
+// One row with eight pixels a step, each cell's entry fetched by a gather; the
+// last pixels, where the 28-byte load would leave the row, go the baseline way.
+__attribute__((target("avx2"))) void WriteRowIndicesAvx2(const std::uint8_t* p, std::int64_t width,
+                                                         const std::uint8_t* table, const IndexRow& row)
+{
+    std::int64_t x = 0;
+    for (; x + 10 <= width; x += 8) {
+        const __m256i entries = EightEntries(table, EightCells(p + 3 * x));
+        if (row.bitCount == 8) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row.out + x), LowBytes<4>(entries));
+        } else { // the even pixel's entry in the high nibble, the odd one's below it
+            const __m256i pairs = _mm256_or_si256(_mm256_slli_epi64(entries, 4), _mm256_srli_epi64(entries, 32));
+            const std::uint32_t four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(LowBytes<8>(pairs)));
+            std::memcpy(row.out + x / 2, &four, sizeof four);
         }
-        // Runs start at even pixels, so each byte holds a pixel pair of one run;
-        // an odd last pixel leaves the low nibble 0.
-        std::int64_t i = 0;
-        for (; i + 1 < n; i += 2)
-            out[(x + i) / 2] = static_cast<std::uint8_t>(table[cells[i]] << 4 | table[cells[i + 1]]);
-        if (i < n)
-            out[(x + i) / 2] = static_cast<std::uint8_t>(table[cells[i]] << 4);
-    });
+    }
+    // The baseline code after this point uses the older SSE encoding, which
+    // runs several times slower while the upper register halves hold data;
+    // the compiler does not always clear them before the call.
+    _mm256_zeroupper();
+    for (; x < width; x += kRun)
+        WriteRunIndices(p + 3 * x, x, std::min(kRun, width - x), table, row);
+}
+#endif
+
+// Looks every pixel's cell of storage rows begin .. end - 1 up in the index
+// table, into rows of bitCount bits.
+void WriteIndices(const TQvDIBInfos& source, const std::uint8_t* table, std::uint8_t* bits, int bitCount,
+                  std::int64_t begin, std::int64_t end)
+{
+    const std::int64_t width = source.Header.biWidth;
+    const std::int64_t sourceStride = DIBStride(24, width);
+    const std::int64_t stride = DIBStride(bitCount, width);
+    [[maybe_unused]] const bool avx2 = UseAvx2();
+    for (std::int64_t y = begin; y < end; ++y) {
+        const IndexRow row{bits + y * stride, stride, bitCount};
+        const std::uint8_t* p = source.Bits + y * sourceStride;
+#if defined(__x86_64__) || defined(__i386__)
+        if (avx2) {
+            WriteRowIndicesAvx2(p, width, table, row);
+            ClearRowPadding(row, width);
+            continue;
+        }
+#endif
+        for (std::int64_t x = 0; x < width; x += kRun)
+            WriteRunIndices(p + 3 * x, x, std::min(kRun, width - x), table, row);
+        ClearRowPadding(row, width);
+    }
 }
 
 void ConvertTrueColorLow(const TQvDIBInfos& source, TQvDIBInfos& destination, bool useFMO,
@@ -294,13 +413,17 @@ void ConvertTrueColorLow(const TQvDIBInfos& source, TQvDIBInfos& destination, bo
     if (source.Header.biBitCount != 24)
         throw EQvDIBBadDIBType(std::string(routine) + ": Invalid Bitcount");
     CheckSourcePixels(source, routine);
-    PixelBuffer memory(ConvertedImageSize(source, bitCount), useFMO);
+    // Every byte of every row is written, padding included.
+    PixelBuffer memory(ConvertedImageSize(source, bitCount), useFMO, TMemoryContent::Overwritten);
     const int maxDepth = bitCount; // 2^depth leaves: 256 entries for 8 bits, 16 for 4
     SplitPalette palette(progress, maxDepth);
     // Only the cells of the source's pixels are set, and only they are looked up.
-    const KeptWork<std::uint8_t, kCellCount, TMemoryContent::Overwritten> indexTable;
+    const KeptWork<std::uint8_t, kIndexTableSize, TMemoryContent::Overwritten> indexTable;
     MakeTrueColorIndexTable(source, palette, indexTable.Get());
-    WriteIndices(source, indexTable.Get(), memory.Bits(), bitCount);
+    const std::int64_t rows = DIBRows(source.Header);
+    RunInParts(WorkParts(rows * source.Header.biWidth), rows, [&](int, std::int64_t begin, std::int64_t end) {
+        WriteIndices(source, indexTable.Get(), memory.Bits(), bitCount, begin, end);
+    });
     FinishConversion(source, destination, memory, bitCount);
     palette.CopyInto(destination);
 }

@@ -4,6 +4,7 @@
 #include "qvdib/QvDIBErrors.h"
 #include "qvdib/ReductionWork.h"
 #include "qvdib/VarianceSplit.h"
+#include "qvdib/WorkParts.h"
 
 #include <cstring>
 #include <string>
@@ -67,20 +68,28 @@ struct PixelBox {
 };
 
 // Packs every pixel, row after row in storage order, splits them into the tree
-// and the palette; the pixel list is freed on every path.
+// and the palette; the pixel list is freed on every path. The two halves of
+// the rows are packed and summed on two threads.
 void MakeTrueColorDivideTree(const TQvDIBInfos& source, SplitPalette& palette, TDivideTree& tree)
 {
     const std::size_t width = static_cast<std::size_t>(source.Header.biWidth);
-    const std::size_t rows = static_cast<std::size_t>(DIBRows(source.Header));
+    const std::int64_t rows = DIBRows(source.Header);
     const std::size_t stride = static_cast<std::size_t>(DIBStride(24, source.Header.biWidth));
-    const auto pixels = UninitialisedWork<RGBTRIPLE>(width * rows);
-    for (std::size_t y = 0; y < rows; ++y)
-        std::memcpy(pixels.get() + y * width, source.Bits + y * stride, width * sizeof(RGBTRIPLE));
-    ColorSums sums;
-    for (std::size_t i = 0; i < width * rows; ++i)
-        PixelBox::AddTo(sums, pixels[i]);
+    const auto pixels = UninitialisedWork<RGBTRIPLE>(width * std::size_t(rows));
+    ColorSums partSums[2];
+    const int parts = WorkParts(rows * source.Header.biWidth);
+    RunInParts(parts, rows, [&](int part, std::int64_t begin, std::int64_t end) {
+        RGBTRIPLE* packed = pixels.get() + std::size_t(begin) * width;
+        for (std::int64_t y = begin; y < end; ++y)
+            std::memcpy(packed + std::size_t(y - begin) * width, source.Bits + std::size_t(y) * stride,
+                        width * sizeof(RGBTRIPLE));
+        ColorSums sums; // summed here, not in partSums, whose two entries share a cache line
+        for (std::size_t i = 0; i < std::size_t(end - begin) * width; ++i)
+            PixelBox::AddTo(sums, packed[i]);
+        partSums[part] = sums;
+    });
     PixelBox box{pixels.get(), tree};
-    SplitBox(box, 0, width * rows, sums, 0, 0, palette);
+    SplitBox(box, 0, width * std::size_t(rows), partSums[0] + partSums[1], 0, 0, palette);
 }
 
 // Walks from the root to the pixel's leaf: exactly maxDepth steps in a tree
@@ -110,17 +119,21 @@ void ConvertTrueColorHigh(const TQvDIBInfos& source, TQvDIBInfos& destination, b
     SplitPalette palette(progress, maxDepth);
     TDivideTree tree;
     MakeTrueColorDivideTree(source, palette, tree);
-    // Neighbouring pixels often share a colour; the last walk is remembered.
-    std::uint32_t lastColor = UINT32_MAX;
-    std::uint8_t lastIndex = 0;
-    WriteIndexRows(source, memory.Bits(), bitCount, [&](const std::uint8_t* row, std::int64_t x) {
-        const std::uint8_t* p = row + 3 * x;
-        const std::uint32_t color = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
-        if (color != lastColor) {
-            lastColor = color;
-            lastIndex = WalkDivideTree(tree, p, maxDepth);
-        }
-        return lastIndex;
+    const std::int64_t rows = DIBRows(source.Header);
+    RunInParts(WorkParts(rows * source.Header.biWidth), rows, [&](int, std::int64_t begin, std::int64_t end) {
+        // Neighbouring pixels often share a colour; the last walk is remembered.
+        std::uint32_t lastColor = UINT32_MAX;
+        std::uint8_t lastIndex = 0;
+        const auto indexOf = [&](const std::uint8_t* row, std::int64_t x) {
+            const std::uint8_t* p = row + 3 * x;
+            const std::uint32_t color = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+            if (color != lastColor) {
+                lastColor = color;
+                lastIndex = WalkDivideTree(tree, p, maxDepth);
+            }
+            return lastIndex;
+        };
+        WriteIndexRows(source, memory.Bits(), bitCount, indexOf, begin, end);
     });
     FinishConversion(source, destination, memory, bitCount);
     palette.CopyInto(destination);

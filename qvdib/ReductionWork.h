@@ -11,17 +11,19 @@
 #include <string_view>
 
 // Fills uncompressed 8- or 4-bit rows (bits, zero-filled, of the source's
-// geometry) row by row in storage order; indexOf(sourceRow, x) is the palette
-// index of pixel x. In 4-bit rows the left pixel takes the high nibble, and an
-// odd width leaves the low nibble of the last byte 0.
+// geometry) row by row in storage order, from storage row begin up to end (all
+// rows when end is negative); indexOf(sourceRow, x) is the palette index of
+// pixel x. In 4-bit rows the left pixel takes the high nibble, and an odd width
+// leaves the low nibble of the last byte 0.
 template <class IndexOf>
-void WriteIndexRows(const TQvDIBInfos& source, std::uint8_t* bits, int bitCount, IndexOf indexOf)
+void WriteIndexRows(const TQvDIBInfos& source, std::uint8_t* bits, int bitCount, IndexOf indexOf,
+                    std::int64_t begin = 0, std::int64_t end = -1)
 {
     const std::int64_t width = source.Header.biWidth;
-    const std::int64_t rows = DIBRows(source.Header);
+    const std::int64_t rows = end < 0 ? DIBRows(source.Header) : end;
     const std::int64_t sourceStride = DIBStride(source.Header.biBitCount, width);
     const std::int64_t stride = DIBStride(bitCount, width);
-    for (std::int64_t y = 0; y < rows; ++y) {
+    for (std::int64_t y = begin; y < rows; ++y) {
         const std::uint8_t* in = source.Bits + y * sourceStride;
         std::uint8_t* out = bits + y * stride;
         if (bitCount == 8) {

@@ -65,6 +65,17 @@ ColorSums ColorSums::operator-(const ColorSums& part) const
     return rest;
 }
 
+ColorSums ColorSums::operator+(const ColorSums& other) const
+{
+    ColorSums total = *this;
+    total.Weight += other.Weight;
+    for (int c = 0; c < 3; ++c) {
+        total.Sum[c] += other.Sum[c];
+        total.Squares[c] += other.Squares[c];
+    }
+    return total;
+}
+
 SplitAxis ChooseSplitAxis(const ColorSums& sums)
 {
     const long double red = 3 * Variance(sums, 0);

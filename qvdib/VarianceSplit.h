@@ -5,7 +5,9 @@
 #pragma once
 
 #include "qvdib/DIBTypes.h"
+#include "qvdib/WorkParts.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -39,6 +41,7 @@ struct ColorSums {
         AddComponent(2, blue, weight);
     }
     ColorSums operator-(const ColorSums& part) const;
+    ColorSums operator+(const ColorSums& other) const;
 
 private:
     void AddComponent(int c, std::int64_t value, std::int64_t weight)
@@ -103,6 +106,44 @@ std::size_t PartitionTwoCursor(Item* items, std::size_t start, std::size_t stop,
     }
 }
 
+// Where two ranges of items meet, [.. lower A | upper A | lower B | upper B ..]:
+// exchanges the shorter of upper A and lower B with the far end of the other,
+// which brings all lower items before all upper ones in as few moves.
+template <class Item>
+void JoinLowerParts(Item* items, std::size_t upperA, std::size_t lowerB, std::size_t upperB)
+{
+    const std::size_t moved = std::min(lowerB - upperA, upperB - lowerB);
+    std::swap_ranges(items + upperA, items + upperA + moved, items + upperB - moved);
+}
+
+// PartitionTwoCursor over the items of a box, the sums of the lower part going
+// to lower. A large box is partitioned as two halves on two threads, each with
+// sums of its own, and the halves joined: the result holds the same items in
+// each part, in another order, which no box's split depends on.
+template <class Box>
+std::size_t PartitionBox(Box& box, std::size_t start, std::size_t stop, SplitAxis axis, int limit, ColorSums& lower)
+{
+    const auto isUpper = [axis, limit](const auto& item) { return Box::Component(item, axis) > limit; };
+    const auto partition = [&](std::size_t from, std::size_t to, ColorSums& sums) {
+        const auto addToSums = [&sums](const auto& item) { Box::AddTo(sums, item); };
+        return PartitionTwoCursor(box.Items(), from, to, isUpper, addToSums);
+    };
+    const std::int64_t count = std::int64_t(stop - start);
+    if (WorkParts(count) < 2)
+        return partition(start, stop, lower);
+    std::size_t borders[2];
+    ColorSums partSums[2];
+    RunInParts(2, count, [&](int part, std::int64_t begin, std::int64_t end) {
+        ColorSums sums; // summed here, not in partSums, whose two entries share a cache line
+        borders[part] = partition(start + std::size_t(begin), start + std::size_t(end), sums);
+        partSums[part] = sums;
+    });
+    const std::size_t middle = start + std::size_t(count / 2);
+    JoinLowerParts(box.Items(), borders[0], middle, borders[1]);
+    lower = partSums[0] + partSums[1];
+    return borders[0] + (borders[1] - middle);
+}
+
 // The recursive split over the items of a box type. Box provides:
 //   Item, Item* Items(), static int Component(const Item&, SplitAxis),
 //   static void AddTo(ColorSums&, const Item&),
@@ -125,9 +166,7 @@ void SplitBox(Box& box, std::size_t start, std::size_t stop, const ColorSums& su
     const int limit = LowerLimit(sums, axis);
     box.Split(node, axis, limit);
     ColorSums lower;
-    const std::size_t border = PartitionTwoCursor(
-        box.Items(), start, stop, [axis, limit](const auto& item) { return Box::Component(item, axis) > limit; },
-        [&lower](const auto& item) { Box::AddTo(lower, item); });
+    const std::size_t border = PartitionBox(box, start, stop, axis, limit, lower);
     SplitBox(box, border, stop, sums - lower, depth + 1, box.UpperChild(node), palette);
     SplitBox(box, start, border, lower, depth + 1, box.LowerChild(node), palette);
 }

@@ -110,6 +110,40 @@ TEST(AtomicFile, KeepsTheTargetsPermissionsAndGivesNewFilesTheUsualOnes)
     EXPECT_EQ(ModeOf(created), 0666u & ~mask);
 }
 
+// A batch is flushed once for all its files, and only then committed: until
+// each file's Commit its target is old; afterwards each is new, a replaced
+// file keeps its mode, a file with another hard link is updated in place,
+// and no temporary file stays.
+TEST(AtomicFile, BatchFlushedOnceThenCommittedFileByFile)
+{
+    TempFolder folder;
+    const std::string replaced = folder / "UNIT-00-0.bmp";
+    const std::string linked = folder / "UNIT-00-0.pal";
+    const std::string created = folder / "UNIT-01-0.bmp";
+    WriteWholeFile(replaced, kOld);
+    ::chmod(replaced.c_str(), 0640);
+    WriteWholeFile(linked, kOld);
+    ASSERT_EQ(::link(linked.c_str(), (folder / "other-name.pal").c_str()), 0);
+    const std::vector<std::string> targets{replaced, linked, created};
+    std::vector<std::unique_ptr<AtomicFile>> files;
+    std::vector<AtomicFile*> batch;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        files.push_back(std::make_unique<AtomicFile>(targets[i], AtomicFileOptions{.flush = FlushTiming::Batch}));
+        WriteAll(*files.back(), Bytes(4000 + i, std::uint8_t(i + 1)));
+        batch.push_back(files.back().get());
+    }
+    AtomicFile::FlushWritten(batch);
+    EXPECT_EQ(ReadWholeFile(replaced), kOld) << "flushed, not yet committed";
+    for (AtomicFile* file : batch)
+        file->Commit();
+    AtomicFile::FlushFolders(batch);
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        EXPECT_EQ(ReadWholeFile(targets[i]), Bytes(4000 + i, std::uint8_t(i + 1))) << targets[i];
+    EXPECT_EQ(ReadWholeFile(folder / "other-name.pal"), ReadWholeFile(linked));
+    EXPECT_EQ(ModeOf(replaced), 0640u);
+    EXPECT_EQ(folder.Names().size(), 4u);
+}
+
 TEST(AtomicFile, SavingThroughALinkReplacesTheFileItNames)
 {
     TempFolder folder;

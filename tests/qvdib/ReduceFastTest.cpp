@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using FastRoutine = void (*)(const TQvDIBInfos&, TQvDIBInfos&, bool, const TQvProgressProc&);
@@ -94,4 +96,26 @@ TEST(ReduceFast, PhotoEntriesAreMeansOfTheirCellsAndTheErrorIsSmall)
     const double pillow = PillowMeanError(photo.path, "FASTOCTREE");
     ASSERT_GT(pillow, 0);
     EXPECT_LT(ours, 1.1 * pillow) << "ours " << ours << ", Pillow " << pillow;
+}
+
+// Pictures whose two halves of rows are counted and mapped on two threads:
+// the histogram holds every row once (each entry the rounded mean of its
+// pixels' cell colours), every pixel is mapped, and the padding is written
+// even into reused memory.
+TEST(ReduceFast, SplitPicturesCountAndMapEveryRowOnce)
+{
+    for (const SplitSize size : kSplitSizes) {
+        const std::vector<Rgb> pixels = RampsWithNoise(size.width, size.height);
+        OwnedDIBInfos source(false);
+        MakeTrueColor(source, size.width, size.height, pixels);
+        for (const auto& [run, bits] : {std::pair<FastRoutine, int>{ConvertTrueColorTo8BitRGBLow, 8},
+                                        {ConvertTrueColorTo4BitRGBLow, 4}}) {
+            SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", " << bits << " bits");
+            LeaveDirtyMemory(DIBStride(bits, size.width) * size.height);
+            OwnedDIBInfos result(true);
+            run(source.Get(), *result, true, {});
+            ExpectEntriesAreRoundedMeans(result.Get(), CellColors(pixels));
+            ExpectZeroPadding(result.Get());
+        }
+    }
 }

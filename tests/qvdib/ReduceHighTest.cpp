@@ -60,3 +60,27 @@ TEST(ReduceHigh, PhotoEntriesAreMeansOfTheirPixelsAndTheErrorIsSmall)
     ASSERT_GT(pillow, 0);
     EXPECT_LT(ours, 1.1 * pillow) << "ours " << ours << ", Pillow " << pillow;
 }
+
+// Pictures whose rows are packed and mapped, and whose large boxes are
+// partitioned, on two threads: every entry is still the rounded mean of
+// exactly the pixels mapped to it, and the result is the same whichever
+// thread did what (the second run finds other memory and other timing).
+TEST(ReduceHigh, SplitPicturesMapEveryPixelToTheMeanOfItsBox)
+{
+    for (const SplitSize size : kSplitSizes) {
+        const std::vector<Rgb> pixels = RampsWithNoise(size.width, size.height);
+        OwnedDIBInfos source(false);
+        MakeTrueColor(source, size.width, size.height, pixels);
+        for (const HighRoutine run : {ConvertTrueColorTo8BitRGBHigh, ConvertTrueColorTo4BitRGBHigh}) {
+            SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+            OwnedDIBInfos first(true);
+            run(source.Get(), *first, true, {});
+            ExpectEntriesAreRoundedMeans(first.Get(), pixels);
+            ExpectZeroPadding(first.Get());
+            OwnedDIBInfos second(false);
+            run(source.Get(), *second, false, {});
+            EXPECT_EQ(PaletteOf(second.Get()), PaletteOf(first.Get()));
+            EXPECT_EQ(PixelBytes(second.Get()), PixelBytes(first.Get()));
+        }
+    }
+}

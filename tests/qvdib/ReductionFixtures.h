@@ -199,3 +199,47 @@ inline void ExpectEntriesAreRoundedMeans(const TQvDIBInfos& reduced, const std::
         EXPECT_EQ(palette[k], mean) << "entry " << k;
     }
 }
+
+// Pictures big enough for the reductions to split their passes over two
+// threads, with row counts that do not divide evenly and rows with padding at
+// 8 and at 4 bits.
+struct SplitSize {
+    int width, height;
+};
+inline constexpr SplitSize kSplitSizes[] = {{129, 1023}, {1021, 131}};
+
+// Smooth colour ramps with noise: many histogram cells, neighbours often alike.
+inline std::vector<Rgb> RampsWithNoise(int width, int height)
+{
+    std::vector<Rgb> pixels;
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const int n = int(noise >> 28);
+            pixels.push_back({std::uint8_t((x * 255 / width + n) & 255), std::uint8_t((y * 255 / height) ^ n),
+                              std::uint8_t((x + y) * 3 + n)});
+        }
+    return pixels;
+}
+
+// Leaves a released block of size bytes of pixel memory, every byte 0xA5, for
+// the next result of that size to reuse: a result that relies on its memory
+// coming zeroed would show it.
+inline void LeaveDirtyMemory(std::int64_t size)
+{
+    PixelBuffer dirty(size, true, TMemoryContent::Overwritten);
+    std::memset(dirty.Bits(), 0xA5, std::size_t(size));
+}
+
+// Every byte after the last pixel of every row is 0.
+inline void ExpectZeroPadding(const TQvDIBInfos& infos)
+{
+    const int bits = infos.Header.biBitCount;
+    const std::int64_t width = infos.Header.biWidth;
+    const std::int64_t stride = DIBStride(bits, width);
+    const std::int64_t used = (width * bits + 7) / 8;
+    for (std::int64_t y = 0; y < DIBRows(infos.Header); ++y)
+        for (std::int64_t i = used; i < stride; ++i)
+            ASSERT_EQ(infos.Bits[y * stride + i], 0) << "row " << y << ", byte " << i;
+}
