@@ -68,6 +68,7 @@ TfrmMain::TfrmMain(const TStartup& startup, QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
+    CloseCharacterEditor();
     RunCommand([this] { FormDestroy(); });
 }
 
@@ -184,6 +185,7 @@ void TfrmMain::RunCommand(const std::function<void()>& command)
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
+    CloseCharacterEditor();
     RunCommand([this] { editors_->CloseQuery(); });
     event->accept();
 }

@@ -8,6 +8,7 @@
 #include "editors/WindowPort.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -20,6 +21,7 @@ class QComboBox;
 class QLabel;
 class QRadioButton;
 class TEditors;
+class TfrmCharacter;
 class TPaletteThumbnails;
 class TPreviewImage;
 
@@ -84,6 +86,17 @@ public:
     // box; the window stays usable. Nothing escapes into the event loop.
     void RunCommand(const std::function<void()>& command);
 
+    // Edit > Edit Character... (and a double-click on the preview): the
+    // character editor on the page in front, for its chosen character and
+    // palette; nothing before a file is open. The open editor, or nullptr.
+    void EditCharacter();
+    TfrmCharacter* CharacterEditor() const;
+
+signals:
+    // The page's preview shows its character anew: after a change, an undo
+    // or a choice of character or palette.
+    void PagePictureShown(TPage page);
+
 public slots:
     void actUNIT_OpenFileExecute();
     void actWLDF_OpenFileExecute();
@@ -142,6 +155,7 @@ private:
     void CopyPicture();
     void PastePicture();
     void DropFile(const std::string& path);
+    void CloseCharacterEditor();
     TPage FrontPage() const;
     PageControls& Controls(TPage page);
     const PageControls& Controls(TPage page) const;
@@ -155,4 +169,5 @@ private:
     TAppliStatus status_;
     std::unique_ptr<TEditors> editors_;
     bool bringingToFront_ = false;
+    QPointer<TfrmCharacter> characterEditor_;
 };
