@@ -1,14 +1,17 @@
 // The character editor's operations as tables over small pictures written as
 // rows of hexadecimal digits, one digit an index.
+#include "editors/ArtClipboard.h"
 #include "editors/ArtDrawing.h"
 #include "editors/ArtPalette.h"
 #include "editors/ArtSelection.h"
 #include "editors/ToolStroke.h"
+#include "qvdib/QvDIB.h"
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,54 @@ TEST(ToolStroke, PencilKeepsItsPathAndLineOnlyItsLastEnd)
     EXPECT_EQ(RowsOf(line.Result()), (Rows{"44444", "00000", "00000", "00000"}));
     TToolStroke fill(TDrawingTool::Fill, blank, {2, 2}, 1);
     EXPECT_EQ(fill.StatusText(), "Filled: 20 pixels");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ArtClipboard, IndexBlocksRoundTripAndForeignBytesAreRefused)
+{
+    const TIndexBlock block{3, 2, {1, 2, 3, 4, 5, 15}};
+    EXPECT_EQ(DecodeIndexBlock(EncodeIndexBlock(block)), block);
+    using Bytes = std::vector<std::uint8_t>;
+    for (const Bytes& bad : {Bytes{}, Bytes{1, 0, 1}, Bytes{1, 0, 1, 0}, Bytes{1, 0, 1, 0, 16}, Bytes{0, 0, 1, 0},
+                             Bytes{2, 0, 1, 0, 1}, Bytes{1, 1, 1, 0, 1}})
+        EXPECT_EQ(DecodeIndexBlock(bad), std::nullopt) << bad.size();
+}
+
+// A desktop picture is matched to the palette: its pixels take the indices
+// of their colours; one larger than the character or with a colour outside
+// the palette is refused with its text.
+TEST(ArtClipboard, DesktopPicturesAreMatchedToThePalette)
+{
+    TCharacterArt art(4, 4);
+    TGamePalette palette{};
+    for (int i = 0; i < 16; ++i)
+        palette[std::size_t(i)] = WordOfColour({i, 31 - i, i / 2});
+    const auto picture = [&](int width, int height, TColor odd) {
+        auto dib = std::make_unique<TQvDIB>();
+        dib->SetPixelFormat(TQvPixelFormat::qvPf24Bit);
+        dib->SetWidth(width);
+        dib->SetHeight(height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const TColor c = x == 1 && y == 0 ? odd : ScreenColour(ColourOfWord(palette[std::size_t(x + 2 * y)]));
+                std::uint8_t* p = dib->GetScanLine(y) + 3 * x;
+                p[0] = GetBValue(c);
+                p[1] = GetGValue(c);
+                p[2] = GetRValue(c);
+            }
+        return dib;
+    };
+    TIndexBlock block;
+    ASSERT_TRUE(BlockFromPicture(*picture(2, 2, ScreenColour(ColourOfWord(palette[9]))), art, palette, block).Passed());
+    EXPECT_EQ(block, (TIndexBlock{2, 2, {0, 9, 2, 3}}));
+    const TCheck outside = BlockFromPicture(*picture(2, 2, RGB(255, 0, 255)), art, palette, block);
+    EXPECT_FALSE(outside.Passed());
+    EXPECT_EQ(block, (TIndexBlock{2, 2, {0, 9, 2, 3}}));
+    const TCheck large = BlockFromPicture(*picture(5, 2, 0), art, palette, block);
+    EXPECT_EQ(large.Text, "\r\nThe picture is larger than the character (5 x 2 pixels, the character 4 x 4).");
 }
 
 } // namespace
