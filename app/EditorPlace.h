@@ -1,5 +1,6 @@
 // Where the character editor window was last and how large, kept in
-// QUILMOTE.ini beside the main window's place.
+// QUILMOTE.ini beside the main window's place, read at start and written at
+// exit with it.
 #pragma once
 
 #include <optional>

@@ -28,7 +28,7 @@ TPalettePanel::TPalettePanel(QWidget* parent) : QWidget(parent)
 
 QSize TPalettePanel::sizeHint() const
 {
-    return {2 * kColumnWidth + 8, kStripTop + 2 * kStripCell + 24};
+    return {2 * kColumnWidth + 8, kStripTop + 2 * kStripCell + 64};
 }
 
 void TPalettePanel::SetArt(const TCharacterArt& art, int slot)
@@ -66,6 +66,11 @@ void TPalettePanel::paintEvent(QPaintEvent*)
     for (int i = 0; i < 16; ++i)
         PaintEntry(painter, i);
     PaintPalettes(painter);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRect(4, kStripTop + 2 * kStripCell + 26, width() - 8, 36), Qt::AlignLeft | Qt::TextWordWrap,
+                     tr("Primary %1 (solid frame), secondary %2 (dashed)")
+                         .arg(QChar("0123456789ABCDEF"[primary_]))
+                         .arg(QChar("0123456789ABCDEF"[secondary_])));
 }
 
 void TPalettePanel::PaintEntry(QPainter& painter, int index) const

@@ -369,19 +369,20 @@ void TfrmCharacter::RestorePlace()
 {
     resize(kStartSize);
     SetZoom(kStartZoom);
-    if (const std::optional<TEditorPlace> place = ReadEditorPlace(main_.Status().AppPath)) {
+    if (const std::optional<TEditorPlace>& place = main_.EditorPlace()) {
         resize(place->Width, place->Height);
         move(place->Left, place->Top);
     }
 }
 
+// Written into the settings with the main window's place, at exit.
 void TfrmCharacter::SavePlace()
 {
-    WriteEditorPlace(main_.Status().AppPath, {x(), y(), width(), height()});
+    main_.EditorPlace() = TEditorPlace{x(), y(), width(), height()};
 }
 
 void TfrmCharacter::closeEvent(QCloseEvent* event)
 {
-    Run([this] { SavePlace(); });
+    SavePlace();
     event->accept();
 }

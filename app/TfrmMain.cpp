@@ -1,5 +1,6 @@
 #include "app/TfrmMain.h"
 
+#include "app/EditorPlace.h"
 #include "app/FileDialogWidgets.h"
 #include "app/MessageBoxes.h"
 #include "app/PaletteThumbnails.h"
@@ -158,6 +159,7 @@ void TfrmMain::FormCreate(const TStartup& startup)
     const TWindowPlace place = ReadWindowPlace(status_.AppPath);
     move(place.Left, place.Top);
     recent_ = ReadRecentFiles(status_.AppPath);
+    editorPlace_ = ReadEditorPlace(status_.AppPath);
     RebuildRecentMenu();
     editors_ = std::make_unique<TEditors>(*this, status_);
     UpdateFrontPageActions();
@@ -169,6 +171,8 @@ void TfrmMain::FormDestroy()
 {
     WriteUserData(status_);
     WriteWindowPlace(status_.AppPath, TWindowPlace{y(), x()}, recent_);
+    if (editorPlace_)
+        WriteEditorPlace(status_.AppPath, *editorPlace_);
     editors_.reset();
 }
 

@@ -3,6 +3,7 @@
 // the editors report back through the window port that this class implements.
 #pragma once
 
+#include "app/EditorPlace.h"
 #include "app/RecentFiles.h"
 #include "editors/AppliStatus.h"
 #include "editors/WindowPort.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QButtonGroup;
@@ -91,6 +93,8 @@ public:
     // palette; nothing before a file is open. The open editor, or nullptr.
     void EditCharacter();
     TfrmCharacter* CharacterEditor() const;
+    // Where the character editor was last, kept in the settings at exit.
+    std::optional<TEditorPlace>& EditorPlace() { return editorPlace_; }
 
 signals:
     // The page's preview shows its character anew: after a change, an undo
@@ -170,4 +174,5 @@ private:
     std::unique_ptr<TEditors> editors_;
     bool bringingToFront_ = false;
     QPointer<TfrmCharacter> characterEditor_;
+    std::optional<TEditorPlace> editorPlace_;
 };

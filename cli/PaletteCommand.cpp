@@ -8,6 +8,7 @@
 #include "editors/CharacterEditing.h"
 #include "editors/NameList.h"
 
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 

@@ -206,6 +206,22 @@ private slots:
         QCOMPARE(e.Art(), expected);
     }
 
+    void theEditorKeepsItsSizeInTheSettings()
+    {
+        Editing e;
+        e.editor->resize(640, 480);
+        e.editor->close();
+        QTRY_VERIFY(e.window->CharacterEditor() == nullptr);
+        e.Start();
+        ModalScript script;
+        script.File(QString::fromStdString(e.unitBin));
+        e.Trigger("actUNIT_OpenFile", script);
+        QTest::mouseDClick(e.Find<TPreviewImage>("imgUNIT"), Qt::LeftButton);
+        QVERIFY(e.window->CharacterEditor() != nullptr);
+        QCOMPARE(e.window->CharacterEditor()->size(), QSize(640, 480));
+        QCOMPARE(e.window->CharacterEditor()->Editing().Character(), 0);
+    }
+
     void theColourEditorSnapsATypedColourAndStoresIt()
     {
         Editing e;
