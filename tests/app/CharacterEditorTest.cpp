@@ -212,6 +212,7 @@ private slots:
         e.editor->resize(640, 480);
         e.editor->close();
         QTRY_VERIFY(e.window->CharacterEditor() == nullptr);
+        e.window.reset(); // the settings are written at exit
         e.Start();
         ModalScript script;
         script.File(QString::fromStdString(e.unitBin));
