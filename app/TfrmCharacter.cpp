@@ -5,7 +5,10 @@
 #include "app/EditorPlace.h"
 #include "app/PalettePanel.h"
 #include "app/TfrmMain.h"
+#include "editors/ArtClipboard.h"
 #include "editors/ArtPalette.h"
+#include "editors/PageEditor.h"
+#include "qvdib/QvDIB.h"
 #include "editors/Editors.h"
 #include "editors/NameList.h"
 
@@ -59,7 +62,7 @@ TfrmCharacter::TfrmCharacter(TfrmMain& main, TPage page)
     BuildActions();
     BuildMenus();
     connect(&main_, &TfrmMain::PagePictureShown, this, [this](TPage shown) {
-        if (shown == page_ && !stroke_ && !moveStart_)
+        if (shown == page_ && !stroke_ && !moveStart_ && !showingOnPage_)
             Follow();
     });
     RestorePlace();
@@ -260,9 +263,30 @@ void TfrmCharacter::ShowArt(const TCharacterArt& art)
     ShowCursor(cursor_);
 }
 
+void TfrmCharacter::ShowUncommitted(const TCharacterArt& art)
+{
+    ShowArt(art);
+    std::vector<std::unique_ptr<TQvDIB>> pictures;
+    std::vector<const TQvDIB*> shown;
+    for (const TGamePalette& palette : art.Palettes) {
+        pictures.push_back(std::make_unique<TQvDIB>(false));
+        PictureOfBlock(CopyBlock(art, art.Bounds()), palette, *pictures.back());
+        shown.push_back(pictures.back().get());
+    }
+    showingOnPage_ = true;
+    main_.SetPreviewPicture(page_, *shown[std::size_t(editing_.Slot())]);
+    main_.SetPaletteThumbnails(page_, shown, editing_.Slot());
+    showingOnPage_ = false;
+    pageShowsUncommitted_ = true;
+}
+
 void TfrmCharacter::ShowCommitted()
 {
     ShowArt(editing_.Art());
+    if (pageShowsUncommitted_) {
+        pageShowsUncommitted_ = false;
+        Run([this] { editing_.Page().SelectBmp(); });
+    }
 }
 
 QString TfrmCharacter::CursorText() const
@@ -339,7 +363,7 @@ void TfrmCharacter::EditColour(int index)
     connect(&dialog, &TColourEditor::ColourChanged, this, [this, slot, index](const TGameColour& colour) {
         TCharacterArt art = editing_.Art();
         SetColour(art, slot, index, colour);
-        ShowArt(art);
+        ShowUncommitted(art);
     });
     if (dialog.exec() != QDialog::Accepted) {
         ShowCommitted();

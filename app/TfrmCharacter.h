@@ -66,6 +66,10 @@ private:
 
     // What the canvas and the panel show: the character, or a change not yet committed.
     void ShowArt(const TCharacterArt& art);
+    // A change not yet committed (a stroke, a move, a colour being edited)
+    // shows in the main window's preview and palette row too.
+    void ShowUncommitted(const TCharacterArt& art);
+    // The committed character; the main window shows its own again.
     void ShowCommitted();
     void ShowCursor(TArtPoint pixel);
     void SetZoom(int zoom);
@@ -118,5 +122,7 @@ private:
     std::optional<TArtPoint> moveStart_;       // a selection being moved
     std::optional<TCharacterArt> moved_;       // the picture with the selection moved
     int movedPixels_ = 0;                      // the pixels the move changes
+    bool pageShowsUncommitted_ = false;        // the main window shows a change not yet committed
+    bool showingOnPage_ = false;               // the editor itself is drawing the main window's preview
     TArtRect moveFrom_;
 };

@@ -65,14 +65,14 @@ void TfrmCharacter::CanvasPressed(TArtPoint pixel, Qt::MouseButton button, Qt::K
     }
     const int index = button == Qt::RightButton ? secondary_ : primary_;
     stroke_.emplace(DrawingToolOf(tool_, modifiers), editing_.Art(), pixel, std::uint8_t(index));
-    ShowArt(stroke_->Result());
+    ShowUncommitted(stroke_->Result());
 }
 
 void TfrmCharacter::CanvasDragged(TArtPoint pixel)
 {
     if (stroke_) {
         stroke_->MoveTo(pixel);
-        ShowArt(stroke_->Result());
+        ShowUncommitted(stroke_->Result());
     } else if (selectionAnchor_) {
         selection_ = TArtRect::Spanning(*selectionAnchor_, Clamped(editing_.Art(), pixel));
         canvas_->SetSelection(selection_);
@@ -83,7 +83,7 @@ void TfrmCharacter::CanvasDragged(TArtPoint pixel)
         movedPixels_ = MoveArea(*moved_, moveFrom_, dx, dy, std::uint8_t(secondary_));
         selection_ = TArtRect{moveFrom_.Left + dx, moveFrom_.Top + dy, moveFrom_.Width, moveFrom_.Height};
         canvas_->SetSelection(selection_);
-        ShowArt(*moved_);
+        ShowUncommitted(*moved_);
     }
 }
 

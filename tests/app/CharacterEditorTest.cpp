@@ -23,21 +23,25 @@ namespace {
 
 constexpr int kCharacter = 0x46; // 48 x 48, three palettes
 
-// Sends the events of one press-move-release gesture through the pixels'
-// centres, as a mouse does.
+// Sends one mouse event at the pixel's centre; a move carries the button held.
+void Send(TCharacterCanvas& canvas, QEvent::Type type, TArtPoint pixel, Qt::MouseButton button = Qt::LeftButton,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF at = canvas.CentreOf(pixel);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(button);
+    QMouseEvent event(type, at, canvas.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held,
+                      modifiers);
+    QApplication::sendEvent(&canvas, &event);
+}
+
+// One press-move-release gesture through the pixels' centres, as a mouse makes it.
 void Stroke(TCharacterCanvas& canvas, const std::vector<TArtPoint>& pixels, Qt::MouseButton button = Qt::LeftButton,
             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    const auto send = [&](QEvent::Type type, TArtPoint pixel, Qt::MouseButtons held) {
-        const QPointF at = canvas.CentreOf(pixel);
-        QMouseEvent event(type, at, canvas.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held,
-                          modifiers);
-        QApplication::sendEvent(&canvas, &event);
-    };
-    send(QEvent::MouseButtonPress, pixels.front(), button);
+    Send(canvas, QEvent::MouseButtonPress, pixels.front(), button, modifiers);
     for (std::size_t i = 1; i < pixels.size(); ++i)
-        send(QEvent::MouseMove, pixels[i], button);
-    send(QEvent::MouseButtonRelease, pixels.back(), Qt::NoButton);
+        Send(canvas, QEvent::MouseMove, pixels[i], button, modifiers);
+    Send(canvas, QEvent::MouseButtonRelease, pixels.back(), button, modifiers);
 }
 
 } // namespace
@@ -99,6 +103,18 @@ private slots:
         e.Key(Qt::Key_C, Qt::ShiftModifier);
         QCOMPARE(e.editor->Primary(), 5);
         QCOMPARE(e.editor->Secondary(), 12);
+
+        // While the stroke lasts the main window's preview shows it already;
+        // the page's bytes change at the release.
+        Send(e.Canvas(), QEvent::MouseButtonPress, {40, 40});
+        Send(e.Canvas(), QEvent::MouseMove, {40, 41});
+        QCOMPARE(e.PreviewIndex({40, 41}), 5);
+        QCOMPARE(e.Art(), before);
+        Send(e.Canvas(), QEvent::MouseButtonRelease, {40, 41});
+        QCOMPARE(e.Art().At({40, 41}), 5);
+        e.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(e.Art(), before);
+        QCOMPARE(e.PreviewIndex({40, 40}), int(before.At({40, 40})));
 
         // Pencil: every pixel the pointer passed over, corner included.
         Stroke(e.Canvas(), {{2, 3}, {6, 3}, {6, 7}});
