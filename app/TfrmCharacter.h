@@ -55,7 +55,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The actions and menus (TfrmCharacterActions.cpp).
     void BuildActions();
+    void BuildToolActions();
+    void BuildViewActions();
+    void BuildEditActions();
     void BuildMenus();
     void BuildLayout();
     QAction* AddAction(const char* name, const QString& text, const QList<QKeySequence>& keys,
