@@ -12,15 +12,13 @@
 #include "editors/PageEditor.h"
 #include "qvdib/QvDIB.h"
 
-#include <QActionGroup>
+#include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenuBar>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QToolBar>
 
 namespace {
 
