@@ -2,19 +2,13 @@
 
 #include "editors/ArtPalette.h"
 #include "editors/CharacterEditing.h"
+#include "ui_ColourEditor.h"
 
-#include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSlider>
-#include <QSpinBox>
-#include <QVBoxLayout>
 
 namespace {
 
-int& Component(TGameColour& colour, int i)
+int& Component(TGameColour& colour, std::size_t i)
 {
     return i == 0 ? colour.Red : i == 1 ? colour.Green : colour.Blue;
 }
@@ -22,58 +16,27 @@ int& Component(TGameColour& colour, int i)
 } // namespace
 
 TColourEditor::TColourEditor(int index, const TGameColour& colour, QWidget* parent)
-    : QDialog(parent), colour_(colour)
+    : QDialog(parent), ui_(std::make_unique<Ui::TColourEditor>()), colour_(colour)
 {
-    setObjectName(QStringLiteral("dlgColour"));
+    ui_->setupUi(this);
     setWindowTitle(tr("Colour %1").arg(QString::fromStdString(IndexDigit(index))));
-    auto* grid = new QGridLayout;
-    AddComponent(*grid, 0, tr("&Red"));
-    AddComponent(*grid, 1, tr("&Green"));
-    AddComponent(*grid, 2, tr("&Blue"));
-    hex_ = new QLineEdit(this);
-    hex_->setObjectName(QStringLiteral("edtHex"));
-    hex_->setToolTip(tr("Any colour as #RRGGBB; it is snapped to the nearest of the game's steps"));
-    auto* hexLabel = new QLabel(tr("&Hex"), this);
-    hexLabel->setBuddy(hex_);
-    grid->addWidget(hexLabel, 3, 0);
-    grid->addWidget(hex_, 3, 1, 1, 2);
-    swatch_ = new QLabel(this);
-    swatch_->setFixedSize(48, 48);
-    shown_ = new QLabel(this);
-    shown_->setObjectName(QStringLiteral("lblShown"));
-    word_ = new QLabel(this);
-    word_->setObjectName(QStringLiteral("lblWord"));
-    grid->addWidget(swatch_, 0, 3, 3, 1);
-    grid->addWidget(shown_, 4, 1, 1, 2);
-    grid->addWidget(word_, 5, 1, 1, 2);
-    grid->addWidget(new QLabel(tr("Shown as"), this), 4, 0);
-    grid->addWidget(new QLabel(tr("Stored word"), this), 5, 0);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(hex_, &QLineEdit::editingFinished, this, &TColourEditor::TakeHexText);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(buttons);
+    spins_ = {ui_->spnRed, ui_->spnGreen, ui_->spnBlue};
+    sliders_ = {ui_->sldRed, ui_->sldGreen, ui_->sldBlue};
+    for (std::size_t i = 0; i < 3; ++i) {
+        connect(sliders_[i], &QSlider::valueChanged, spins_[i], &QSpinBox::setValue);
+        connect(spins_[i], &QSpinBox::valueChanged, this, &TColourEditor::TakeComponents);
+    }
+    connect(ui_->edtHex, &QLineEdit::editingFinished, this, &TColourEditor::TakeHexText);
+    connect(ui_->btnsColour, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui_->btnsColour, &QDialogButtonBox::rejected, this, &QDialog::reject);
     UpdateColourUi();
 }
 
-void TColourEditor::AddComponent(QGridLayout& grid, int row, const QString& name)
+TColourEditor::~TColourEditor() = default;
+
+QLineEdit* TColourEditor::HexField() const
 {
-    auto* slider = new QSlider(Qt::Horizontal, this);
-    auto* spin = new QSpinBox(this);
-    slider->setRange(0, 31);
-    spin->setRange(0, 31);
-    slider->setMinimumWidth(160);
-    auto* label = new QLabel(name, this);
-    label->setBuddy(spin);
-    grid.addWidget(label, row, 0);
-    grid.addWidget(slider, row, 1);
-    grid.addWidget(spin, row, 2);
-    spins_[std::size_t(row)] = spin;
-    sliders_[std::size_t(row)] = slider;
-    connect(slider, &QSlider::valueChanged, spin, &QSpinBox::setValue);
-    connect(spin, &QSpinBox::valueChanged, this, &TColourEditor::TakeComponents);
+    return ui_->edtHex;
 }
 
 void TColourEditor::SetColour(const TGameColour& colour)
@@ -88,8 +51,8 @@ void TColourEditor::SetColour(const TGameColour& colour)
 void TColourEditor::TakeComponents()
 {
     TGameColour colour;
-    for (int i = 0; i < 3; ++i)
-        Component(colour, i) = spins_[std::size_t(i)]->value();
+    for (std::size_t i = 0; i < 3; ++i)
+        Component(colour, i) = spins_[i]->value();
     SetColour(colour);
 }
 
@@ -97,7 +60,7 @@ void TColourEditor::TakeComponents()
 // replaced by the colour as it is.
 void TColourEditor::TakeHexText()
 {
-    if (const std::optional<TColor> typed = ParseHexColourText(hex_->text().trimmed().toStdString()))
+    if (const std::optional<TColor> typed = ParseHexColourText(ui_->edtHex->text().trimmed().toStdString()))
         SetColour(SnapToSteps(*typed));
     else
         UpdateColourUi();
@@ -105,16 +68,16 @@ void TColourEditor::TakeHexText()
 
 void TColourEditor::UpdateColourUi()
 {
-    for (int i = 0; i < 3; ++i) {
-        const QSignalBlocker blockSpin(spins_[std::size_t(i)]);
-        const QSignalBlocker blockSlider(sliders_[std::size_t(i)]);
-        spins_[std::size_t(i)]->setValue(Component(colour_, i));
-        sliders_[std::size_t(i)]->setValue(Component(colour_, i));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const QSignalBlocker blockSpin(spins_[i]);
+        const QSignalBlocker blockSlider(sliders_[i]);
+        spins_[i]->setValue(Component(colour_, i));
+        sliders_[i]->setValue(Component(colour_, i));
     }
     const QString shown = QString::fromStdString(HexColourText(ScreenColour(colour_)));
-    const QSignalBlocker blockHex(hex_);
-    hex_->setText(shown);
-    shown_->setText(shown);
-    word_->setText(QString::fromStdString(WordText(WordOfColour(colour_))));
-    swatch_->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid palette(mid);").arg(shown));
+    const QSignalBlocker blockHex(ui_->edtHex);
+    ui_->edtHex->setText(shown);
+    ui_->lblShown->setText(shown);
+    ui_->lblWord->setText(QString::fromStdString(WordText(WordOfColour(colour_))));
+    ui_->lblSwatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid palette(mid);").arg(shown));
 }
