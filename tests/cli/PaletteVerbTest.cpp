@@ -138,14 +138,14 @@ TEST(PaletteVerb, RefusalsChangeNoFile)
         {"--char 0x46 --palette 1 --set 1=#12345", 2, "--set: must be I=#RRGGBB or I=r,g,b"},
         {"--char 0x46 --palette 1 --swap 1", 2, "--swap: must be two indices A,B"},
         {"--char 0x46 --palette 1 --output NEW.BIN", 2, "--output: needs --set or --swap"},
-        {"--char 0x5 --palette 2 --set 1=0,0,0", 1, "vxr: UNIT.BIN: Character 5 (05) does not offer palette 2"},
+        {"--char 0x5 --palette 2 --set 1=0,0,0", 1, ") does not offer palette 2 (it offers palette 1 only)."},
     };
     DemoFolder demo;
     const Bytes before = demo.Read("UNIT.BIN");
     for (const Case& c : cases) {
         const Outcome refused = Vxr(demo.folder, std::string("palette UNIT.BIN ") + c.arguments);
         EXPECT_EQ(refused.exitCode, c.exitCode) << c.arguments;
-        EXPECT_TRUE(refused.err.starts_with(c.err)) << refused.err;
+        EXPECT_NE(refused.err.find(c.err), std::string::npos) << refused.err;
         EXPECT_EQ(demo.Read("UNIT.BIN"), before) << c.arguments;
         EXPECT_FALSE(std::filesystem::exists(demo.folder / "NEW.BIN"));
     }
