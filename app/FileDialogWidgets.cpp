@@ -84,6 +84,9 @@ void Prepare(QFileDialog& dialog, TFileDialog kind, const TFileDialogSettings& s
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
     if (kind == TFileDialog::svdF) {
+        // The save guard asks its own question before an existing file is
+        // replaced; the dialog's would ask a second time.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
     } else {

@@ -1,6 +1,7 @@
 #include "app/MessageBoxes.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -31,6 +32,23 @@ bool ShowWarningBox(QWidget* parent, const std::string& text)
     const int answer = Run(parent, QMessageBox::Warning, QObject::tr("Warning"), text,
                            QMessageBox::Ok | QMessageBox::Cancel);
     return answer == QMessageBox::Ok;
+}
+
+TSaveAnswer ShowSaveQuestionBox(QWidget* parent, const std::string& text)
+{
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Warning"), BoxText(text),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setObjectName(QStringLiteral("saveQuestionBox"));
+    // The texts every desktop editor shows, whatever the platform's own are.
+    box.button(QMessageBox::Save)->setText(QObject::tr("Save"));
+    box.button(QMessageBox::Discard)->setText(QObject::tr("Don't Save"));
+    box.button(QMessageBox::Cancel)->setText(QObject::tr("Cancel"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    return answer == QMessageBox::Save      ? TSaveAnswer::Save
+           : answer == QMessageBox::Discard ? TSaveAnswer::DontSave
+                                            : TSaveAnswer::Cancel;
 }
 
 bool ShowQuestionBox(QWidget* parent, const std::string& text)

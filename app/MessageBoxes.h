@@ -1,12 +1,17 @@
 // The program's modal boxes.
 #pragma once
 
+#include "editors/WindowPort.h"
+
 #include <string>
 
 class QWidget;
 
 // Warning icon, OK and Cancel; true for OK.
 bool ShowWarningBox(QWidget* parent, const std::string& text);
+// Whether to save unsaved changes: warning icon, "Save" (the default),
+// "Don't Save" and "Cancel"; Esc and closing the box answer Cancel.
+TSaveAnswer ShowSaveQuestionBox(QWidget* parent, const std::string& text);
 // Question icon, Yes and No; true for Yes.
 bool ShowQuestionBox(QWidget* parent, const std::string& text);
 // Error icon and OK.

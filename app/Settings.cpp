@@ -12,6 +12,7 @@ const std::string kUserDataFile = "VXRTools.ini";
 const std::string kUserDataSection = "USER_DATA";
 const std::string kWindowFile = "QUILMOTE.ini";
 const std::string kWindowSection = "WINDOW";
+const std::string kOptionsSection = "OPTIONS";
 
 std::string WithSlash(std::string folder)
 {
@@ -57,6 +58,12 @@ TWindowPlace ReadWindowPlace(const std::string& appPath)
     return place;
 }
 
+void ReadOptions(TAppliStatus& status)
+{
+    const IniFile ini(status.AppPath + kWindowFile);
+    status.KeepBackup = ini.ReadInteger(kOptionsSection, "KEEP_BACKUP", 1) != 0;
+}
+
 TRecentFiles ReadRecentFiles(const std::string& appPath)
 {
     TRecentFiles recent;
@@ -72,11 +79,12 @@ void WriteUserData(const TAppliStatus& status)
     ini.UpdateFile();
 }
 
-void WriteWindowPlace(const std::string& appPath, TWindowPlace place, const TRecentFiles& recent)
+void WriteWindowPlace(const TAppliStatus& status, TWindowPlace place, const TRecentFiles& recent)
 {
-    IniFile ini(appPath + kWindowFile);
+    IniFile ini(status.AppPath + kWindowFile);
     ini.WriteInteger(kWindowSection, "MAIN_TOP", place.Top);
     ini.WriteInteger(kWindowSection, "MAIN_LEFT", place.Left);
+    ini.WriteInteger(kOptionsSection, "KEEP_BACKUP", status.KeepBackup ? 1 : 0);
     recent.Write(ini);
     ini.UpdateFile();
 }

@@ -23,11 +23,14 @@ std::string ChooseSettingsFolder(const std::string& executableFolder);
 void ReadUserData(TAppliStatus& status);
 // The stored window position from QUILMOTE.ini; (0, 0) when absent.
 TWindowPlace ReadWindowPlace(const std::string& appPath);
+// The program's options from QUILMOTE.ini: KeepBackup (File > Keep backup).
+void ReadOptions(TAppliStatus& status);
 // The recent game files from QUILMOTE.ini.
 TRecentFiles ReadRecentFiles(const std::string& appPath);
 
 // Rewrite each file with its keys set, keeping everything else in it; a file
 // that cannot be written raises the platform's file error.
 void WriteUserData(const TAppliStatus& status);
-// The window position and the recent files, into QUILMOTE.ini.
-void WriteWindowPlace(const std::string& appPath, TWindowPlace place, const TRecentFiles& recent);
+// The window position, the recent files and the program's options, into
+// QUILMOTE.ini in status.AppPath.
+void WriteWindowPlace(const TAppliStatus& status, TWindowPlace place, const TRecentFiles& recent);

@@ -156,12 +156,14 @@ void TfrmMain::FormCreate(const TStartup& startup)
 {
     status_.AppPath = ChooseSettingsFolder(startup.ExecutableFolder);
     ReadUserData(status_);
+    ReadOptions(status_);
     const TWindowPlace place = ReadWindowPlace(status_.AppPath);
     move(place.Left, place.Top);
     recent_ = ReadRecentFiles(status_.AppPath);
     editorPlace_ = ReadEditorPlace(status_.AppPath);
     RebuildRecentMenu();
     editors_ = std::make_unique<TEditors>(*this, status_);
+    ui_->actKeepBackup->setChecked(status_.KeepBackup);
     UpdateFrontPageActions();
 }
 
@@ -170,7 +172,7 @@ void TfrmMain::FormCreate(const TStartup& startup)
 void TfrmMain::FormDestroy()
 {
     WriteUserData(status_);
-    WriteWindowPlace(status_.AppPath, TWindowPlace{y(), x()}, recent_);
+    WriteWindowPlace(status_, TWindowPlace{y(), x()}, recent_);
     if (editorPlace_)
         WriteEditorPlace(status_.AppPath, *editorPlace_);
     editors_.reset();
@@ -187,11 +189,18 @@ void TfrmMain::RunCommand(const std::function<void()>& command)
     }
 }
 
+// The window stays open when the user cancels at a save question, when a
+// save fails and when the query itself raises: closing would lose the edits.
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    CloseCharacterEditor();
-    RunCommand([this] { editors_->CloseQuery(); });
-    event->accept();
+    bool mayClose = false;
+    RunCommand([this, &mayClose] { mayClose = editors_->CloseQuery(); });
+    if (mayClose) {
+        CloseCharacterEditor();
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void TfrmMain::pgcMChange(int)

@@ -54,6 +54,7 @@ public:
     bool ShowWarning(const std::string& text) override;
     void ShowError(const std::string& text) override;
     bool AskQuestion(const std::string& text) override;
+    TSaveAnswer AskToSave(const std::string& question) override;
     void SetStatusText(const std::string& text) override;
     void SetPageMarker(TPage page, TPageMarker marker) override;
     void SetFileNameLabel(TPage page, const std::string& path) override;

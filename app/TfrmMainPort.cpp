@@ -29,6 +29,11 @@ bool TfrmMain::AskQuestion(const std::string& text)
     return ShowQuestionBox(this, text);
 }
 
+TSaveAnswer TfrmMain::AskToSave(const std::string& question)
+{
+    return ShowSaveQuestionBox(this, question);
+}
+
 void TfrmMain::SetStatusText(const std::string& text)
 {
     statusPanel_->setText(QString::fromStdString(text));

@@ -36,9 +36,13 @@ std::vector<std::string> LocalFiles(const QMimeData* data)
 void TfrmMain::ConnectFrontPageCommands()
 {
     Ui::TfrmMain& u = *ui_;
+    connect(u.actOpenFrontFile, &QAction::triggered, this, [this] { RunCommand([this] { editors_->OpenFile(FrontPage()); }); });
     connect(u.actSaveFile, &QAction::triggered, this, [this] { RunCommand([this] { editors_->SaveFile(FrontPage()); }); });
     connect(u.actExit, &QAction::triggered, this, &QWidget::close);
+    connect(u.actKeepBackup, &QAction::toggled, this, [this](bool keep) { status_.KeepBackup = keep; });
     connect(u.actUndo, &QAction::triggered, this, [this] { RunCommand([this] { editors_->Undo(FrontPage()); }); });
+    // Ctrl+Y as well, the redo key of many editors on other systems.
+    u.actRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     connect(u.actRedo, &QAction::triggered, this, [this] { RunCommand([this] { editors_->Redo(FrontPage()); }); });
     connect(u.actLoadBmpMatched, &QAction::triggered, this,
             [this] { RunCommand([this] { editors_->LoadBmpMatched(FrontPage()); }); });

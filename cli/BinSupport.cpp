@@ -65,12 +65,11 @@ void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes)
 
 std::optional<int> TryParseCharacter(const std::string& text)
 {
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const std::string digits = hex ? text.substr(2) : text;
-    const char* allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
-    if (digits.empty() || digits.size() > 4 || digits.find_first_not_of(allowed) != std::string::npos)
+    const bool prefixed = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = prefixed ? text.substr(2) : text;
+    if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         return std::nullopt;
-    return int(std::strtol(digits.c_str(), nullptr, hex ? 16 : 10));
+    return int(std::strtol(digits.c_str(), nullptr, 16));
 }
 
 int ParseCharacter(const std::string& text)
@@ -83,13 +82,12 @@ int ParseCharacter(const std::string& text)
 int RequireOffered(const TBinLayout& layout, int character, int palette)
 {
     if (!layout.IsCharacter(character))
-        throw ERefused(std::string(layout.KindName) + " has no character " + std::to_string(character) +
-                       " (it holds 0 to " + std::to_string(layout.CharacterCount - 1) + ").");
+        throw ERefused(std::string(layout.KindName) + " has no character " + CharacterNumber(character) +
+                       " (it holds 00 to " + CharacterNumber(layout.CharacterCount - 1) + ").");
     const int slot = palette - 1;
     if (!layout.Offers(character, slot)) {
         static const char* const kOffered[] = {"palette 1 only", "palettes 1 and 2", "palettes 1 to 3"};
-        throw ERefused("Character " + std::to_string(character) + " (" + CharacterNumber(character) +
-                       ") does not offer palette " + std::to_string(palette) + " (it offers " +
+        throw ERefused("Character " + CharacterNumber(character) + " does not offer palette " + std::to_string(palette) + " (it offers " +
                        kOffered[layout.SlotsOffered(character) - 1] + ").");
     }
     return slot;

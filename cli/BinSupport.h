@@ -41,9 +41,11 @@ void GuardSaveTarget(const std::string& path);
 // Replaces the file atomically (editors/FileWrite); a failure names it.
 void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
-inline constexpr const char* kNotACharacterNumber = "must be a character number, decimal (26) or hexadecimal (0x1A)";
-// A character number as the user writes it: one to four decimal digits, or
-// 0x and one to four hexadecimal digits; nothing for any other text.
+inline constexpr const char* kNotACharacterNumber =
+    "must be a character number in hexadecimal, as the window shows it (1A, or 0x1A)";
+// A character number as the window and the export names show it: one to four
+// hexadecimal digits, 0x before them allowed; nothing for any other text.
+// So "46" is the character listed as 46 and exported as UNIT-46-0.bmp.
 std::optional<int> TryParseCharacter(const std::string& text);
 // The same for a --char the command line has let through; raises ERefused
 // for any other text.

@@ -34,10 +34,13 @@ namespace {
 // vxr's own help, above its list of verbs.
 const char* const kAbout =
     "vxr: look at, convert and render BMP and PNG files for VXR - UNIT/WLDFACE, and export\n"
-    "and import the characters of its UNIT.BIN and WLDFACE.BIN files.\n"
+    "and import the characters of its UNIT.BIN and WLDFACE.BIN files.";
+// Below the list of verbs.
+const char* const kAboutFooter =
+    "Options: --help shows this text, --version the version.\n"
     "Exit codes: 0 done, 1 input refused or file error (the message is on stderr), "
     "2 wrong command line.\n"
-    "'vxr help VERB' explains a verb.";
+    "'vxr help VERB' explains a verb.\n";
 
 // For options that name a picture file to write: the name must end in .bmp,
 // .dib or .png, so that a name like x.jpg never silently gets BMP bytes.
@@ -48,7 +51,7 @@ const CLI::Validator kPictureName(
     },
     "");
 
-// --char as ParseCharacter reads it: decimal, or 0x and hexadecimal digits.
+// --char as ParseCharacter reads it: hexadecimal digits, 0x before them allowed.
 const CLI::Validator kCharacterNumber(
     [](std::string& text) { return TryParseCharacter(text) ? std::string() : kNotACharacterNumber; }, "");
 
@@ -74,7 +77,7 @@ const CLI::Validator kSize(
 void AddCharacterOptions(CLI::App& command, std::string& bin, std::string& character, int& palette)
 {
     command.add_option("BIN", bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
-    command.add_option("--char", character, "Character number, decimal or 0x hexadecimal")
+    command.add_option("--char", character, "Character number in hexadecimal, as the window shows it (1A or 0x1A)")
         ->required()
         ->check(kCharacterNumber)
         ->type_name("N");
@@ -82,6 +85,12 @@ void AddCharacterOptions(CLI::App& command, std::string& bin, std::string& chara
         ->required()
         ->check(kPaletteNumber)
         ->type_name("S");
+}
+
+// --quiet of the verbs that write files: no line per file written.
+void AddQuietFlag(CLI::App& command, bool& quiet)
+{
+    command.add_flag("--quiet,-q", quiet, "Print nothing for each file written");
 }
 
 // One function per verb: its arguments, options, checks and help.
@@ -171,6 +180,7 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options)
                            ->type_name("OUT.bmp");
     CLI::Option* pal = command->add_option("--pal", options.pal, "Write the palette to this RIFF palette file")->type_name("OUT.pal");
     command->add_flag("--png", options.png, "Write both under the proposed names, the picture as PNG")->excludes(bmp)->excludes(pal);
+    AddQuietFlag(*command, options.quiet);
     return command;
 }
 
@@ -179,15 +189,21 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
     CLI::App* command = app.add_subcommand("import", "Import a BMP and/or RIFF palette into one character of a game file");
     command->footer(kImportFooter);
     AddCharacterOptions(*command, options.bin, options.character, options.palette);
-    CLI::Option_group* sources = command->add_option_group("sources", "What to import (at least one)");
     CLI::Option* bmp =
-        sources->add_option("--bmp", options.bmp, "A 16-colour BMP or PNG file of the character's size")->type_name("IN.bmp");
-    sources->add_option("--pal", options.pal, "A RIFF palette file of at least 16 colours")->type_name("IN.pal");
-    sources->require_option(1, 2);
+        command->add_option("--bmp", options.bmp, "A 16-colour BMP or PNG file of the character's size")->type_name("IN.bmp");
+    command->add_option("--pal", options.pal, "A RIFF palette file of at least 16 colours")->type_name("IN.pal");
+    // Checked here rather than by an option group, whose help and message
+    // read as the parser's and not as ours.
+    command->parse_complete_callback([&options, command] {
+        if (command->remaining().empty() && options.bmp.empty() && options.pal.empty())
+            throw CLI::ValidationError("give --bmp, --pal or both: what to import");
+    });
     command->add_flag("--match-palette", options.matchPalette,
                       "Take the --bmp file in any colour depth by matching its colours to the chosen palette")
         ->needs(bmp);
     command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");
+    command->add_flag("--no-backup", options.noBackup, "Replace BIN without keeping it as it was in BIN.bak");
+    AddQuietFlag(*command, options.quiet);
     return command;
 }
 
@@ -224,6 +240,7 @@ CLI::App* AddExportAllCommand(CLI::App& app, ExportAllOptions& options)
     command->add_option("BIN", options.bin, "The game file, UNIT.BIN or WLDFACE.BIN (told apart by size)")->required();
     command->add_option("DIR", options.folder, "The folder to write into")->required();
     command->add_flag("--png", options.png, "Write the pictures as PNG instead of BMP");
+    AddQuietFlag(*command, options.quiet);
     return command;
 }
 
@@ -233,6 +250,7 @@ CLI::App* AddWldface4Command(CLI::App& app, Wldface4Options& options)
     command->footer(kWldface4Footer);
     command->add_option("WLDFACE.BIN", options.bin, "The WLDFACE.BIN file (131,072 bytes)")->required();
     command->add_option("OUT.BIN", options.output, "The file to write")->required();
+    AddQuietFlag(*command, options.quiet);
     return command;
 }
 
@@ -241,6 +259,8 @@ CLI::App* AddDemoCommand(CLI::App& app, DemoOptions& options)
     CLI::App* command = app.add_subcommand("demo", "Write a UNIT.BIN and a WLDFACE.BIN of our own drawing");
     command->footer(kDemoFooter);
     command->add_option("DIR", options.folder, "The folder to write into")->required();
+    command->add_flag("--force", options.force, "Replace a UNIT.BIN or WLDFACE.BIN already in DIR");
+    AddQuietFlag(*command, options.quiet);
     return command;
 }
 
@@ -256,6 +276,7 @@ CLI::App* AddSheetCommand(CLI::App& app, SheetOptions& options)
     command->add_option("--scale", options.scale, "Enlargement, 1 (default) to " + std::to_string(kSheetMaxScale))
         ->check(CLI::Range(1, kSheetMaxScale).description(""))
         ->type_name("N");
+    AddQuietFlag(*command, options.quiet);
     return command;
 }
 
@@ -343,10 +364,21 @@ CLI::App* AddHelpCommand(CLI::App& app, std::string& verb)
     return command;
 }
 
+std::string VerbListing(const CLI::App& app)
+{
+    std::string text = app.get_description() + "\nUsage: vxr VERB [ARGUMENTS]\n\nVerbs:\n";
+    for (const CLI::App* verb : app.get_subcommands([](const CLI::App* sub) { return !sub->get_name().empty(); })) {
+        std::string name = verb->get_name();
+        name.resize(std::max<std::size_t>(name.size() + 2, 12), ' ');
+        text += "  " + name + verb->get_description() + "\n";
+    }
+    return text + "\n" + kAboutFooter;
+}
+
 int RunHelp(const CLI::App& app, const std::string& verb, std::ostream& out, std::ostream& err)
 {
     if (verb.empty()) {
-        out << app.help();
+        out << VerbListing(app);
         return kExitSuccess;
     }
     for (const CLI::App* command : app.get_subcommands([](const CLI::App* sub) { return !sub->get_name().empty(); }))
@@ -359,6 +391,18 @@ int RunHelp(const CLI::App& app, const std::string& verb, std::ostream& out, std
 }
 
 namespace {
+
+// vxr --help prints the list of verbs as vxr help does; each verb's help is
+// the parser's.
+class VxrFormatter : public CLI::Formatter {
+public:
+    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override
+    {
+        if (app->get_parent() == nullptr)
+            return VerbListing(*app);
+        return CLI::Formatter::make_help(app, std::move(name), mode);
+    }
+};
 
 // Where each verb's arguments are parsed into.
 struct VerbOptions {
@@ -389,13 +433,13 @@ std::vector<Verb> AddVerbs(CLI::App& app, VerbOptions& o)
         {AddInfoCommand(app, o.info), [&o] { return RunInfo(o.info, std::cout, std::cerr) ? kExitSuccess : kExitFailure; }},
         {AddConvertCommand(app, o.convert), [&o] { return RunConvert(o.convert, std::cerr) ? kExitSuccess : kExitFailure; }},
         {AddRenderCommand(app, o.render), [&o] { RunRender(o.render); return kExitSuccess; }},
-        {AddExportCommand(app, o.exportOne), [&o] { RunExport(o.exportOne); return kExitSuccess; }},
-        {AddImportCommand(app, o.importOne), [&o] { RunImport(o.importOne, std::cerr); return kExitSuccess; }},
+        {AddExportCommand(app, o.exportOne), [&o] { RunExport(o.exportOne, std::cout); return kExitSuccess; }},
+        {AddImportCommand(app, o.importOne), [&o] { RunImport(o.importOne, std::cout, std::cerr); return kExitSuccess; }},
         {AddPaletteCommand(app, o.palette), [&o] { RunPalette(o.palette, std::cout, std::cerr); return kExitSuccess; }},
-        {AddExportAllCommand(app, o.exportAll), [&o] { RunExportAll(o.exportAll); return kExitSuccess; }},
-        {AddWldface4Command(app, o.wldface4), [&o] { RunWldface4(o.wldface4); return kExitSuccess; }},
-        {AddDemoCommand(app, o.demo), [&o] { RunDemo(o.demo); return kExitSuccess; }},
-        {AddSheetCommand(app, o.sheet), [&o] { RunSheet(o.sheet); return kExitSuccess; }},
+        {AddExportAllCommand(app, o.exportAll), [&o] { RunExportAll(o.exportAll, std::cout); return kExitSuccess; }},
+        {AddWldface4Command(app, o.wldface4), [&o] { RunWldface4(o.wldface4, std::cout); return kExitSuccess; }},
+        {AddDemoCommand(app, o.demo), [&o] { RunDemo(o.demo, std::cout); return kExitSuccess; }},
+        {AddSheetCommand(app, o.sheet), [&o] { RunSheet(o.sheet, std::cout); return kExitSuccess; }},
         {AddHelpCommand(app, o.helpVerb), [&app, &o] { return RunHelp(app, o.helpVerb, std::cout, std::cerr); }},
     };
 }
@@ -405,6 +449,10 @@ std::vector<Verb> AddVerbs(CLI::App& app, VerbOptions& o)
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.empty()) {
+        std::cerr << VerbListing(app);
+        return kExitUsage;
+    }
     if (const auto unknown = UnknownVerb(app, arguments)) {
         std::cerr << *unknown << "\n";
         return kExitUsage;
@@ -435,6 +483,7 @@ int RunChosenVerb(const std::vector<Verb>& verbs)
 int RunVxr(int argc, char** argv)
 {
     CLI::App app(kAbout, "vxr");
+    app.formatter(std::make_shared<VxrFormatter>());
     app.set_version_flag("--version", "vxr " VXR_VERSION);
     app.require_subcommand(1);
     VerbOptions options;

@@ -26,6 +26,10 @@ std::optional<std::string> UnknownVerb(const CLI::App& app, const std::vector<st
 // itself) did not know, or nothing.
 std::optional<std::string> UnexpectedArgument(const CLI::App& app);
 
+// vxr's description, then one line per verb with its description: what bare
+// vxr, vxr --help and vxr help print.
+std::string VerbListing(const CLI::App& app);
+
 // vxr help [VERB]
 CLI::App* AddHelpCommand(CLI::App& app, std::string& verb);
 // Prints vxr's help, or VERB's, on out; an unknown VERB is named on err.

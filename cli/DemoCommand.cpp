@@ -2,6 +2,7 @@
 
 #include "cli/BinSupport.h"
 #include "cli/FileError.h"
+#include "cli/WrittenFiles.h"
 #include "editors/DemoFiles.h"
 #include "editors/FileWrite.h"
 #include "editors/UnitLayout.h"
@@ -12,17 +13,37 @@
 const char* const kDemoFooter =
     "The files hold simple figures (soldiers, beasts, faces), each marked with its\n"
     "number in hexadecimal, in several palettes: no game data. DIR is made when\n"
-    "missing; files already there are replaced.\n"
+    "missing. A UNIT.BIN or WLDFACE.BIN already there is refused, and nothing is\n"
+    "written, unless --force is given: it may be a modded game file.\n"
     "Example: vxr demo demo && vxr info demo/UNIT.BIN";
 
-void RunDemo(const DemoOptions& options)
+namespace {
+
+// A file already there may be the user's own game file: it is replaced only
+// when the user says so.
+void RefuseToReplace(const std::string& path, bool force)
+{
+    std::error_code unknown; // a path that cannot be looked at is left to the save to report
+    if (!force && std::filesystem::symlink_status(path, unknown).type() != std::filesystem::file_type::not_found &&
+        !unknown)
+        throw EFileError(path, "The file already exists; vxr demo replaces it only with --force");
+}
+
+} // namespace
+
+void RunDemo(const DemoOptions& options, std::ostream& out)
 {
     ForFile(options.folder, [&] { std::filesystem::create_directories(options.folder); });
     const std::filesystem::path folder(options.folder);
     const std::string unit = (folder / "UNIT.BIN").string();
     const std::string wldface = (folder / "WLDFACE.BIN").string();
-    GuardSaveTarget(unit);
-    GuardSaveTarget(wldface);
-    SaveFile(unit, MakeDemoFile(kUnitLayout));
-    SaveFile(wldface, MakeDemoFile(kWldfLayout));
+    for (const std::string& path : {unit, wldface}) {
+        RefuseToReplace(path, options.force);
+        GuardSaveTarget(path);
+    }
+    TWrittenFiles written(out, options.quiet);
+    for (const auto& [path, layout] : {std::pair{unit, &kUnitLayout}, std::pair{wldface, &kWldfLayout}}) {
+        SaveFile(path, MakeDemoFile(*layout));
+        written.Written(path, "demo, " + CharacterRange(0, layout->CharacterCount - 1));
+    }
 }

@@ -3,6 +3,7 @@
 #include "cli/BinSupport.h"
 #include "cli/FileError.h"
 #include "cli/FileBatch.h"
+#include "cli/WrittenFiles.h"
 #include "editors/CharacterPicture.h"
 #include "editors/FileWrite.h"
 #include "editors/RiffPalette.h"
@@ -41,7 +42,7 @@ const char* const kExportAllFooter =
     "files (UNIT-00-0.png, ...) with the same 16 colours.\n"
     "Example: vxr export-all WLDFACE.BIN faces";
 
-void RunExportAll(const ExportAllOptions& options)
+void RunExportAll(const ExportAllOptions& options, std::ostream& out)
 {
     const TBinFile file = ReadBinFile(options.bin);
     ForFile(options.folder, [&] { std::filesystem::create_directories(options.folder); });
@@ -62,4 +63,9 @@ void RunExportAll(const ExportAllOptions& options)
         outputs.push_back({item.pal, {palette.begin(), palette.end()}});
     }
     ReplaceFiles(outputs);
+    TWrittenFiles written(out, options.quiet);
+    for (const TExport& item : plan) {
+        written.Written(item.bmp, CharacterAndPalette(item.character, item.slot));
+        written.Written(item.pal, CharacterAndPalette(item.character, item.slot));
+    }
 }

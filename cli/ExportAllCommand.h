@@ -8,10 +8,11 @@ struct ExportAllOptions {
     std::string bin;
     std::string folder;
     bool png = false; // the pictures as PNG files
+    bool quiet = false;
 };
 
 // What "vxr help export-all" says below the options.
 extern const char* const kExportAllFooter;
 // Refuses (ERefused) before writing anything when the file or any target is
 // refused; a write that fails later raises the platform's error.
-void RunExportAll(const ExportAllOptions& options);
+void RunExportAll(const ExportAllOptions& options, std::ostream& out);

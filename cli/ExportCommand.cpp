@@ -2,6 +2,7 @@
 
 #include "cli/BinSupport.h"
 #include "cli/FileError.h"
+#include "cli/WrittenFiles.h"
 #include "pictures/PictureFile.h"
 #include "editors/CharacterPicture.h"
 #include "editors/FileWrite.h"
@@ -15,11 +16,11 @@ const char* const kExportFooter =
     "counted from 0). Existing files are replaced, read-only ones refused.\n"
     "A --bmp name ending in .png writes the picture as an indexed 4-bit PNG with the\n"
     "same 16 colours; --png does so under the proposed name (UNIT-1A-0.png).\n"
-    "Examples: vxr export UNIT.BIN --char 26 --palette 1\n"
+    "Examples: vxr export UNIT.BIN --char 1A --palette 1\n"
     "          vxr export WLDFACE.BIN --char 0x45 --palette 2 --bmp face.bmp\n"
     "          vxr export WLDFACE.BIN --char 0x45 --palette 2 --bmp face.png";
 
-void RunExport(const ExportOptions& options)
+void RunExport(const ExportOptions& options, std::ostream& out)
 {
     const TBinFile file = ReadBinFile(options.bin);
     const int character = ParseCharacter(options.character);
@@ -37,8 +38,13 @@ void RunExport(const ExportOptions& options)
     TQvDIB picture(false);
     MakePagePicture(picture, *file.Layout);
     DecodeCharacter(*file.Layout, file.Bytes, character, slot, picture);
-    if (!bmp.empty())
+    TWrittenFiles written(out, options.quiet);
+    if (!bmp.empty()) {
         SaveFile(bmp, ExportedPictureBytes(picture, bmp));
-    if (!pal.empty())
+        written.Written(bmp, CharacterAndPalette(character, slot));
+    }
+    if (!pal.empty()) {
         SaveFile(pal, RiffPaletteBytes(picture));
+        written.Written(pal, CharacterAndPalette(character, slot));
+    }
 }

@@ -12,9 +12,10 @@ struct ExportOptions {
     std::string bmp; // empty: not written, unless pal is empty too
     std::string pal;
     bool png = false; // the proposed names, with the picture as PNG
+    bool quiet = false;
 };
 
 // What "vxr help export" says below the options.
 extern const char* const kExportFooter;
 // Raises ERefused, or the platform's file error, with no file written.
-void RunExport(const ExportOptions& options);
+void RunExport(const ExportOptions& options, std::ostream& out);

@@ -4,11 +4,14 @@
 #include "cli/ChangeLock.h"
 #include "cli/FileError.h"
 #include "cli/Messages.h"
+#include "cli/WrittenFiles.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PixelLimit.h"
+#include "editors/FileWrite.h"
 #include "editors/ImportSequence.h"
 #include "qvdib/QvDIB.h"
 
+#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -39,6 +42,25 @@ TImportDone ImportBitmap(const TImportTarget& target, const std::string& path, T
     });
 }
 
+// Whether the save replaces BIN itself: no --output, or one naming the same file.
+bool SavesOverBin(const ImportOptions& options)
+{
+    std::error_code unknown; // an output that does not exist yet is another file
+    return options.output.empty() || std::filesystem::equivalent(options.output, options.bin, unknown);
+}
+
+// BIN as it was read, in BIN.bak, before BIN is replaced: as the window's
+// first save after an open does. Without it BIN is not saved.
+void KeepBackup(const std::string& bin, std::span<const std::uint8_t> read)
+{
+    const std::string backup = BackupName(bin);
+    try {
+        ReplaceFile(backup, read, kBackupOptions);
+    } catch (const std::exception& e) {
+        throw EFileError(backup, e.what(), bin + " was not saved; --no-backup saves it without a backup");
+    }
+}
+
 } // namespace
 
 const char* const kImportFooter =
@@ -54,14 +76,17 @@ const char* const kImportFooter =
     "an indexed PNG of 4 or 8 bits with 16 palette entries. A PNG has alpha and a BMP\n"
     "none: pixels that were not opaque become black, with a warning.\n"
     "A refused file changes nothing; the output is replaced only when complete.\n"
+    "Before BIN itself is replaced, BIN as it was read is kept beside it as BIN.bak\n"
+    "(an older BIN.bak is replaced), unless --no-backup is given.\n"
     "Examples: vxr import UNIT.BIN --char 0x1A --palette 1 --bmp UNIT-1A-0.bmp\n"
     "          vxr import UNIT.BIN --char 0x1A --palette 1 --bmp painted.bmp --match-palette";
 
-void RunImport(const ImportOptions& options, std::ostream& report)
+void RunImport(const ImportOptions& options, std::ostream& out, std::ostream& report)
 {
     // Held even when --output names another file: the BIN is read either way.
     const TFileLock lock = LockForChange(options.bin, std::cerr);
     TBinFile file = ReadBinFile(options.bin);
+    const std::vector<std::uint8_t> read = file.Bytes;
     const int character = ParseCharacter(options.character);
     const int slot = ForFile(options.bin, [&] { return RequireOffered(*file.Layout, character, options.palette); });
     const TImportTarget target{*file.Layout, file.Bytes, character, slot};
@@ -73,7 +98,13 @@ void RunImport(const ImportOptions& options, std::ostream& report)
         ForFile(options.pal, [&] { Note(reports, options.pal, ImportPaletteInto(target, options.pal)); });
     const std::string& output = options.output.empty() ? options.bin : options.output;
     GuardSaveTarget(output);
+    TWrittenFiles written(out, options.quiet);
+    if (!options.noBackup && SavesOverBin(options)) {
+        KeepBackup(options.bin, read);
+        written.Written(BackupName(options.bin), options.bin + " as it was before");
+    }
     SaveFile(output, file.Bytes);
+    written.Written(output, CharacterAndPalette(character, slot));
     for (const std::string& line : reports)
         report << line << "\n";
 }

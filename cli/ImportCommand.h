@@ -1,6 +1,7 @@
 // vxr import BIN --char N --palette S [--bmp IN.bmp [--match-palette]]
-// [--pal IN.pal] [--output OUT.BIN]: what the window's "Import BMP...",
-// "Import BMP (match palette)..." and "Import PAL..." do to the file, then saved.
+// [--pal IN.pal] [--output OUT.BIN] [--no-backup]: what the window's "Import
+// BMP...", "Import BMP (match palette)..." and "Import PAL..." do to the file,
+// then saved, keeping BIN as it was read in BIN.bak when it is replaced.
 #pragma once
 
 #include <iosfwd>
@@ -14,6 +15,8 @@ struct ImportOptions {
     std::string pal;
     std::string output; // empty: BIN itself
     bool matchPalette = false;
+    bool noBackup = false;
+    bool quiet = false;
 };
 
 // What "vxr help import" says below the options.
@@ -21,4 +24,4 @@ extern const char* const kImportFooter;
 // Raises ERefused (the window's refusal text), the library's or the platform's
 // error; no file is changed then. Once the file is saved, says on report how
 // the game's 32 steps rounded the imported colours, one line per file.
-void RunImport(const ImportOptions& options, std::ostream& report);
+void RunImport(const ImportOptions& options, std::ostream& out, std::ostream& report);

@@ -1,6 +1,7 @@
 #include "cli/SheetCommand.h"
 
 #include "cli/BinSupport.h"
+#include "cli/WrittenFiles.h"
 #include "pictures/PictureFile.h"
 #include "editors/ContactSheet.h"
 #include "editors/FileWrite.h"
@@ -15,11 +16,12 @@ const char* const kSheetFooter =
     "an RGB PNG instead of a BMP.\n"
     "Example: vxr sheet WLDFACE.BIN faces.bmp --scale 2";
 
-void RunSheet(const SheetOptions& options)
+void RunSheet(const SheetOptions& options, std::ostream& out)
 {
     const TBinFile file = ReadBinFile(options.bin);
     GuardSaveTarget(options.output);
     TQvDIB sheet(false);
     DrawContactSheet(*file.Layout, file.Bytes, options.scale, sheet);
     SaveFile(options.output, PictureFileBytes(sheet, *FormatForName(options.output)));
+    TWrittenFiles(out, options.quiet).Written(options.output, CharacterRange(0, file.Layout->CharacterCount - 1));
 }

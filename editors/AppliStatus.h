@@ -16,4 +16,7 @@ struct TAppliStatus {
     bool UNIT_Selecting = false;
     std::string WLDF_FName; // full path of the open WLDFACE.BIN
     bool WLDF_Selecting = false;
+    // The first save after a file is opened keeps the file as opened beside
+    // it ("UNIT.BIN.bak"); File > Keep backup turns it off.
+    bool KeepBackup = true;
 };

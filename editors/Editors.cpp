@@ -76,7 +76,7 @@ void TEditors::LoadPal(TPage page)
 void TEditors::SaveFile(TPage page)
 {
     if (state_->Page(page).HasFile())
-        state_->Page(page).SaveFile(false);
+        state_->Page(page).SaveFile();
 }
 
 void TEditors::SaveW4()
@@ -85,11 +85,12 @@ void TEditors::SaveW4()
         state_->Wldf.SaveW4();
 }
 
-void TEditors::CloseQuery()
+bool TEditors::CloseQuery()
 {
     for (TPage page : {TPage::UNIT, TPage::WLDF})
-        if (state_->Page(page).Marker() == TPageMarker::Changed)
-            state_->Page(page).SaveFile(true);
+        if (!state_->Page(page).OfferToSaveChanges())
+            return false;
+    return true;
 }
 
 void TEditors::OfferReloads()

@@ -30,8 +30,10 @@ public:
     void SaveFile(TPage page);  // "Save file": writes the BIN file without asking
     void SaveW4();              // "Save WLDFACE4.BIN"
     // Closing the window: each page with unsaved changes, UNIT.BIN first, is
-    // offered a save. The window closes whatever the answers.
-    void CloseQuery();
+    // offered a save (TPageEditor::OfferToSaveChanges). True when the window
+    // may close; false keeps it open with every page as it was: the user
+    // answered Cancel, or a save did not happen.
+    bool CloseQuery();
     // The user came back to the window: each page without unsaved changes
     // whose file another program changed meanwhile, UNIT.BIN first, is
     // offered a reload (see TPageEditor::OfferReload).

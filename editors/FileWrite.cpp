@@ -1,8 +1,45 @@
 #include "editors/FileWrite.h"
 
+#include "editors/PathText.h"
+#include "pictures/PixelLimit.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "qvdib/QvDIB.h"
+
+#include <cstdint>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+// Bytes free for this user in the file system of the folder; nothing when it
+// cannot be asked. Root may also use the blocks kept back for it.
+std::optional<std::uint64_t> FreeBytes(const std::string& folder)
+{
+    struct statvfs info {};
+    if (::statvfs(folder.c_str(), &info) != 0)
+        return std::nullopt;
+    const std::uint64_t blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
+    const std::uint64_t blockSize = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+    if (blockSize != 0 && blocks > UINT64_MAX / blockSize)
+        return UINT64_MAX;
+    return blocks * blockSize;
+}
+
+// After a failed save: when the disk has less room than the new file takes,
+// that is why, and the user needs to know how much to free. The old file
+// stays until the new one is complete, so the new one needs room of its own.
+std::string RoomNote(const std::string& name, std::size_t size)
+{
+    const std::optional<std::uint64_t> free = FreeBytes(FolderOf(name));
+    if (!free || *free >= size)
+        return {};
+    return "\r\nA save writes the whole new file (" + Grouped(std::int64_t(size)) +
+           " bytes) beside the old one before it takes the old one's place; the disk has " +
+           Grouped(std::int64_t(*free)) + " bytes free.";
+}
+
+} // namespace
 
 std::vector<std::uint8_t> ReadFileHead(const std::string& name, std::size_t limit)
 {
@@ -35,14 +72,25 @@ int WriteFileAtomically(const std::string& name, std::span<const std::uint8_t> b
     return 0;
 }
 
+std::optional<std::string> TryReplaceFile(const std::string& name, std::span<const std::uint8_t> bytes,
+                                          AtomicFileOptions options)
+{
+    try {
+        ReplaceFile(name, bytes, options);
+    } catch (const EStreamError& error) { // the temporary file, the bytes or the replacement failed
+        return error.Message() + RoomNote(name, bytes.size());
+    }
+    return std::nullopt;
+}
+
+std::string BackupName(const std::string& path)
+{
+    return path + ".bak";
+}
+
 std::vector<std::uint8_t> BitmapFileBytes(const TQvDIB& dib)
 {
     TMemoryStream bytes;
     dib.SaveToStream(bytes);
     return bytes.Bytes();
-}
-
-int WriteBitmapFile(const std::string& name, const TQvDIB& dib)
-{
-    return WriteFileAtomically(name, BitmapFileBytes(dib));
 }

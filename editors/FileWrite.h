@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,10 +25,25 @@ std::vector<std::uint8_t> ReadFileHead(TStream& in, std::size_t limit);
 // temporary file cannot be made, EWriteError (with the reason) when the bytes
 // or the replacement fail. options say what becomes of a read-only target.
 void ReplaceFile(const std::string& name, std::span<const std::uint8_t> bytes, AtomicFileOptions options = {});
-// The same, for the window's commands: 0 when the file was replaced, -1 when
-// writing it failed. EFCreateError is still raised.
+// The same: 0 when the file was replaced, -1 when writing it failed.
+// EFCreateError is still raised.
 int WriteFileAtomically(const std::string& name, std::span<const std::uint8_t> bytes);
+// The same, saying why a save failed instead of raising: nothing when the
+// file was replaced, else the system's reason ("Cannot write file "name". No
+// space left on device"), and when the disk lacks room for the whole new
+// file, which a replacement writes beside the old one, how much it needs.
+std::optional<std::string> TryReplaceFile(const std::string& name, std::span<const std::uint8_t> bytes,
+                                          AtomicFileOptions options = {});
+
+// The backup of a game file: the file as it was opened, beside it under its
+// name with ".bak" added ("/games/UNIT.BIN.bak" for "/games/UNIT.BIN"), so
+// that saving never leaves the user without the file they started from.
+std::string BackupName(const std::string& path);
+// The program writes a backup of its own accord, not because the user named
+// it: it replaces only a file its user owns (AtomicFile.h), so that a link
+// planted under that name cannot make it overwrite another user's file.
+inline constexpr AtomicFileOptions kBackupOptions{ReadOnlyTarget::Refuse, TemporaryFile::Anonymous,
+                                                  Initiative::Program};
 
 // The picture as a BMP file, as the library's writer gives it.
 std::vector<std::uint8_t> BitmapFileBytes(const TQvDIB& dib);
-int WriteBitmapFile(const std::string& name, const TQvDIB& dib);

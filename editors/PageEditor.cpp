@@ -7,6 +7,7 @@
 #include "editors/NameList.h"
 #include "editors/PathText.h"
 #include "editors/RefusalBoxes.h"
+#include "editors/WindowSave.h"
 #include "editors/WldfLayout.h"
 
 #include <memory>
@@ -19,6 +20,9 @@ struct TPageTexts {
     const char* SaveQuestion;
     const char* BitmapImportFilter;
 };
+
+constexpr const char* kNotSaved = "BIN file was not saved.";
+constexpr const char* kFailedToSave = "Failed to save the BIN file.";
 
 constexpr TPageTexts kUnitTexts = {
     "UNIT.BIN file (*.BIN)|*.bin",
@@ -84,7 +88,8 @@ const char* TPageEditor::BitmapImportFilter() const
 
 void TPageEditor::OpenFile()
 {
-    OfferToSaveChanges();
+    if (!OfferToSaveChanges())
+        return;
     TFileDialogSettings& dialog =
         PrepareDialog(port_, TFileDialog::opdF, TextsOf(layout_.Page).OpenFilter, ".bin", status_.WorkOrgDir);
     KeepFileNameWithExtension(dialog, ".bin");
@@ -95,14 +100,24 @@ void TPageEditor::OpenFile()
 
 void TPageEditor::OpenFile(const std::string& path)
 {
-    OfferToSaveChanges();
-    ReadFile(AbsolutePath(path));
+    if (OfferToSaveChanges())
+        ReadFile(AbsolutePath(path));
 }
 
-void TPageEditor::OfferToSaveChanges()
+bool TPageEditor::OfferToSaveChanges()
 {
-    if (Marker() == TPageMarker::Changed)
-        SaveFile(true);
+    if (Marker() != TPageMarker::Changed)
+        return true;
+    switch (port_.AskToSave(TextsOf(layout_.Page).SaveQuestion)) {
+    case TSaveAnswer::Save:
+        return SaveFile();
+    case TSaveAnswer::DontSave:
+        port_.SetStatusText(kNotSaved);
+        return true;
+    case TSaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 // The file becomes the page's when it has the exact size; its history starts afresh.
@@ -118,6 +133,7 @@ void TPageEditor::ReadFile(const std::string& path)
         return;
     }
     buffer_ = std::move(bytes);
+    opened_ = buffer_;
     history_.Reset();
     stamp_ = StampOfDescriptor(in.Handle());
     declined_.reset();
@@ -273,31 +289,37 @@ void TPageEditor::ShowUndoState()
     port_.SetUndoState(layout_.Page, history_.CanUndo(), history_.CanRedo());
 }
 
-void TPageEditor::SaveFile(bool confirm)
+bool TPageEditor::SaveFile()
 {
-    constexpr const char* kNotSaved = "BIN file was not saved.";
-    if (confirm && !port_.ShowWarning(TextsOf(layout_.Page).SaveQuestion)) {
+    if (!ConfirmReplacingOutsideChange() || !ConfirmSaveTarget(port_, FileName(), false)) {
         port_.SetStatusText(kNotSaved);
-        return;
+        return false;
     }
-    if (!ConfirmReplacingOutsideChange()) {
-        port_.SetStatusText(kNotSaved);
-        return;
-    }
-    if (!ConfirmSaveTarget(port_, FileName(), false)) {
-        port_.SetStatusText(kNotSaved);
-        return;
-    }
-    if (WriteFileAtomically(FileName(), buffer_) != 0) {
-        port_.SetStatusText("Failed to save the BIN file.");
-        return;
-    }
+    if (!KeepOpenedFile() || !SaveForWindow(port_, FileName(), buffer_, kFailedToSave))
+        return false;
     port_.SetStatusText("BIN file (" + FileNameOf(FileName()) + ") saved");
     stamp_ = StampOfFile(FileName());
     declined_.reset();
     history_.MarkSaved();
     ShowMarker();
     ShowUndoState();
+    return true;
+}
+
+// Once per open: the backup holds the file as it was opened until the file
+// is opened anew. Without it the save does not go on, since the user counts
+// on having it.
+bool TPageEditor::KeepOpenedFile()
+{
+    if (!status_.KeepBackup || opened_.empty())
+        return true;
+    const std::string name = FileNameOf(FileName());
+    if (!SaveForWindow(port_, BackupName(FileName()), opened_, kFailedToSave, kBackupOptions,
+                       name + " was not saved: its first save keeps the file as opened in " + name +
+                           ".bak. File > Keep backup (.bak) turns that off."))
+        return false;
+    opened_ = {};
+    return true;
 }
 
 std::optional<TFileStamp> TPageEditor::ChangedOnDisk() const
@@ -340,13 +362,11 @@ void TPageEditor::SaveW4()
     if (path.empty())
         return;
     if (!ConfirmSaveTarget(port_, path, true)) {
-        port_.SetStatusText("BIN file was not saved.");
+        port_.SetStatusText(kNotSaved);
         return;
     }
     const auto block = std::span<const std::uint8_t>(buffer_).subspan(kWldface4Offset, kWldface4Size);
-    if (WriteFileAtomically(path, block) != 0) {
-        port_.SetStatusText("Failed to save the BIN file.");
+    if (!SaveForWindow(port_, path, block, kFailedToSave))
         return;
-    }
     port_.SetStatusText("BIN file (" + FileNameOf(path) + ") saved");
 }

@@ -23,11 +23,18 @@ public:
     TPageEditor(const TPageEditor&) = delete;
     TPageEditor& operator=(const TPageEditor&) = delete;
 
-    // File > Open: offers to save unsaved changes, then reads the chosen file
-    // whole. A file of the wrong size is refused and leaves the page as it was.
+    // File > Open: offers to save unsaved changes (see OfferToSaveChanges),
+    // then reads the chosen file whole. A file of the wrong size is refused
+    // and leaves the page as it was.
     void OpenFile();
     // The same with the file already chosen (a dropped file, a recent file).
     void OpenFile(const std::string& path);
+    // Before the page's changes could be lost (an open, closing the window):
+    // when there are unsaved changes, asks whether to save them. True when
+    // the command that asked may go on: nothing to save, saved, or "Don't
+    // Save". Cancel, or a save that did not happen (declined at a later
+    // question, or failed with its reason shown), keeps buffer and marker.
+    bool OfferToSaveChanges();
     // Lists the characters, enables the page and shows character 0.
     void FillList();
     // The user chose a character: the palette choice follows what the
@@ -38,10 +45,14 @@ public:
     // Shows the character in the palette slot, and beside it the character in
     // every palette it offers.
     void ShowPicture(int character, int slot);
-    // Writes the buffer back to the open file; confirm asks first. A file
+    // Writes the buffer back to the open file; true when it was saved. A file
     // another program changed since it was opened or saved is replaced only
-    // when the user says so.
-    void SaveFile(bool confirm);
+    // when the user says so. The first save after an open, unless the user
+    // turned backups off, first keeps the file as opened in its backup
+    // (BackupName): the bytes read at the open, which are what the user
+    // started from, rather than the file read again, which another program
+    // may have changed meanwhile. A save whose backup fails does not happen.
+    bool SaveFile();
     // When another program changed the open file since it was opened or
     // saved and the page has no unsaved changes, asks whether to open it
     // anew. A change the user declined is not offered again.
@@ -77,8 +88,8 @@ public:
     const char* BitmapImportFilter() const;
 
 private:
-    void OfferToSaveChanges();
     void ReadFile(const std::string& path);
+    bool KeepOpenedFile();
     // The open file as it is on disk now, when it is not as the page last
     // read or wrote it.
     std::optional<TFileStamp> ChangedOnDisk() const;
@@ -96,6 +107,7 @@ private:
     WindowPort& port_;
     TAppliStatus& status_;
     std::vector<std::uint8_t> buffer_;
+    std::vector<std::uint8_t> opened_; // the file as opened, until its backup is written
     TQvDIB picture_;
     TPageHistory history_;
     std::optional<TFileStamp> stamp_;    // the open file as last read or written

@@ -8,6 +8,7 @@
 #include "editors/PathText.h"
 #include "editors/RefusalBoxes.h"
 #include "editors/RiffPalette.h"
+#include "editors/WindowSave.h"
 
 namespace {
 
@@ -43,32 +44,34 @@ std::string ChooseImportSource(TPageEditor& page, TFileDialog which, const char*
 }
 
 // An export: the save dialog with the proposed name, the save guard, the
-// write (0 when the file was replaced), and the status text that says how it went.
+// file's bytes written, and the status text that says how it went.
 void Export(TPageEditor& page, const char* filter, const std::string& extension, const std::string& what,
-            int (*write)(const std::string& path, const TQvDIB& picture))
+            std::vector<std::uint8_t> (*bytes)(const TQvDIB& picture))
 {
     const std::string notSaved = what + " was not saved.";
     const std::string path = ChooseExportTarget(page, filter, extension, notSaved);
-    if (path.empty())
+    if (path.empty() || !SaveForWindow(page.Port(), path, bytes(page.Picture()), notSaved))
         return;
-    if (write(path, page.Picture()) != 0) {
-        page.Port().SetStatusText(notSaved);
-        return;
-    }
     page.Status().WorkUserDir = FolderOf(path);
     page.Port().SetStatusText(what + " (" + FileNameOf(path) + ") saved");
+}
+
+std::vector<std::uint8_t> PaletteFileBytes(const TQvDIB& picture)
+{
+    const TRiffPaletteBytes bytes = RiffPaletteBytes(picture);
+    return {bytes.begin(), bytes.end()};
 }
 
 } // namespace
 
 void SaveBmp(TPageEditor& page)
 {
-    Export(page, kBitmapFilter, ".bmp", "Bitmap", WriteBitmapFile);
+    Export(page, kBitmapFilter, ".bmp", "Bitmap", BitmapFileBytes);
 }
 
 void SavePal(TPageEditor& page)
 {
-    Export(page, kPaletteFilter, ".pal", "Palette", WriteRiffPalette);
+    Export(page, kPaletteFilter, ".pal", "Palette", PaletteFileBytes);
 }
 
 void LoadBmp(TPageEditor& page)

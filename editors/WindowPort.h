@@ -43,9 +43,15 @@ struct TFileDialogSettings {
     std::string FileName;
 };
 
+// The answers to the question whether to save a page's changes.
+enum class TSaveAnswer { Save, DontSave, Cancel };
+
 // ShowWarning and ShowError, the modal boxes, come from MessageBoxPort.
 class WindowPort : public MessageBoxPort {
 public:
+    // Modal box with the warning icon and the buttons "Save", "Don't Save"
+    // and "Cancel". Esc and closing the box answer Cancel.
+    virtual TSaveAnswer AskToSave(const std::string& question) = 0;
     // Modal box with the question icon and the buttons Yes and No; true for Yes.
     virtual bool AskQuestion(const std::string& text) = 0;
     // Replaces the text of the status bar.

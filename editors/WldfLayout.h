@@ -13,6 +13,8 @@ inline constexpr int kWldfHeight = 48;
 // WLDFACE4.BIN is the last block of the file.
 inline constexpr std::size_t kWldface4Offset = 0x18000;
 inline constexpr std::size_t kWldface4Size = 0x8000;
+// The block holds the last forty characters, 0x78 to 0x9F.
+inline constexpr int kWldface4FirstCharacter = kWldfCharacters - 40;
 
 TPictureSize WLDF_PictureSize(int character);
 std::size_t WLDF_PictureOffset(int character);

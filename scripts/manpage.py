@@ -25,8 +25,8 @@ def roff(text):
 
 
 def verbs(overview):
-    """The verb names listed under 'Subcommands:' in vxr's own help."""
-    listed = overview.split("Subcommands:", 1)[1]
+    """The verb names listed under 'Verbs:' in vxr's own help."""
+    listed = overview.split("Verbs:", 1)[1]
     return [m.group(1) for m in re.finditer(r"^  ([a-z][a-z0-9-]*)\s", listed, re.MULTILINE)]
 
 
@@ -36,8 +36,8 @@ def main():
     vxr, out = sys.argv[1], sys.argv[2]
     version = run(vxr, "--version").strip()
     overview = run(vxr, "--help")
-    # The opening sentence of vxr's help, up to the exit codes.
-    summary = " ".join(overview.split("Exit codes:", 1)[0].split()).removeprefix("vxr: ").rstrip(".")
+    # The opening sentence of vxr's help, up to its usage line.
+    summary = " ".join(overview.split("Usage:", 1)[0].split()).removeprefix("vxr: ").rstrip(".")
     page = [
         f'.TH VXR 1 "" "{version}" "User Commands"',
         ".SH NAME",

@@ -17,8 +17,9 @@ for product in build/default/qvdib/libqvdib.a build/default/editors/libvxr_edito
 done
 echo
 
-# Game files of our own drawing, so that there is something to open.
-if [ ! -e demo/UNIT.BIN ] || [ ! -e demo/WLDFACE.BIN ]; then
+# Game files of our own drawing, so that there is something to open. vxr demo
+# replaces neither of them once there: they may hold the user's edits.
+if [ ! -e demo/UNIT.BIN ] && [ ! -e demo/WLDFACE.BIN ]; then
   build/default/cli/vxr demo demo
   echo "Made demo/UNIT.BIN and demo/WLDFACE.BIN (our own drawing, no game data)."
 fi

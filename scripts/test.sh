@@ -27,9 +27,9 @@ for preset in default asan; do
   phase "$preset: build" bash -c "cmake --preset $preset >/dev/null && cmake --build --preset $preset"
   phase "$preset: test" ctest --preset "$preset" -j2 --label-exclude fuzz
 done
-# Each short fuzz run lasts its 10 seconds however many run at once, so four
-# share the two cores; the corpus replays come first.
-phase "fuzz: replay and run" ctest --preset asan -j4 --label-regex fuzz
+# Each short fuzz run lasts its 10 seconds however many run at once, so all
+# of them share the two cores; the corpus replays come first.
+phase "fuzz: replay and run" ctest --preset asan -j12 --label-regex fuzz
 
 echo
 echo "=== phases"

@@ -54,7 +54,10 @@ public:
                 return;
             }
             dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept(); // QFileDialog checks the choice
+            // QFileDialog checks the choice, and a box it shows then is the
+            // script's next: accepted from an event of its own, since this
+            // timer does not fire again while its call runs.
+            QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
         });
     }
 

@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(runs, 0);
     }
 
-    void closeQueryAsksForUnitThenWldfaceAndClosesAfterCancel()
+    void closeQueryAsksForUnitThenWldfaceAndClosesAfterDontSave()
     {
         WindowFixture s;
         auto& window = s.window;
@@ -190,8 +190,8 @@ private slots:
         for (const std::string& bin : {s.unitBin, s.wldfBin})
             s.window->DropFiles({bin, s.OffStepPalette()});
         ModalScript script;
-        script.Box(QMessageBox::Cancel);
-        script.Box(QMessageBox::Cancel);
+        script.Box(QMessageBox::Discard);
+        script.Box(QMessageBox::Discard);
         QVERIFY(window->close());
         QCOMPARE(script.shown, QStringList({QStringLiteral("warning:UNIT.BIN has changed.\nDo you want to save?"),
                                             QStringLiteral("warning:WLDFACE.BIN file is changed.\nDo you want to save?")}));

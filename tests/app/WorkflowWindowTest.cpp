@@ -58,6 +58,34 @@ private slots:
         QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Changed);
     }
 
+    // The keys as typed: Ctrl+O opens into the page in front, Ctrl+Y redoes
+    // as Ctrl+Shift+Z does.
+    void ctrlOOpensIntoThePageInFrontAndCtrlYRedoes()
+    {
+        WindowFixture s;
+        s.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+        s.window->BringPageToFront(TPage::WLDF);
+        ModalScript script;
+        script.File(QString::fromStdString(s.wldfBin));
+        QTest::keyClick(s.window.get(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(script.Done());
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Unchanged);
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::NoFile);
+
+        s.window->DropFiles({s.OffStepPalette()});
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Changed);
+        s.window->activateWindow(); // as after the dialog closes on a desktop
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+        QTest::keyClick(s.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Unchanged);
+        QTest::keyClick(s.window.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Changed);
+        QTest::keyClick(s.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(s.window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Changed);
+    }
+
     void ctrlSSavesThePageInFront()
     {
         WindowFixture s;

@@ -16,7 +16,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // The demo files and a palette of 16 colours that are in the game's steps.
-void MakeFixtures(const TempFolder& folder)
+void MakeDemoAndRedPalette(const TempFolder& folder)
 {
     ASSERT_EQ(Vxr(folder, "demo .").exitCode, 0);
     TQvDIB colours;
@@ -29,7 +29,7 @@ void MakeFixtures(const TempFolder& folder)
 
 std::string Import(int character, const std::string& output = {})
 {
-    return "import WLDFACE.BIN --char " + std::to_string(character) + " --palette 1 --pal red.pal" +
+    return "import WLDFACE.BIN --char " + std::to_string(character) + " --palette 1 --pal red.pal --quiet" +
            (output.empty() ? "" : " --output " + output);
 }
 
@@ -49,7 +49,7 @@ Bytes BothImported(const TempFolder& folder)
 TEST(BinLock, TwoImportsAtOnceBothLand)
 {
     TempFolder folder;
-    MakeFixtures(folder);
+    MakeDemoAndRedPalette(folder);
     const Bytes demo = ReadWholeFile(folder / "WLDFACE.BIN");
     const Bytes both = BothImported(folder);
     const std::string vxr = "'" + VxrPath() + "' ";
@@ -66,7 +66,7 @@ TEST(BinLock, TwoImportsAtOnceBothLand)
 TEST(BinLock, AnImportWaitsSayingSoAndChangesTheFileAsTheOtherLeftIt)
 {
     TempFolder folder;
-    MakeFixtures(folder);
+    MakeDemoAndRedPalette(folder);
     const Bytes both = BothImported(folder);
     ASSERT_EQ(Vxr(folder, Import(1, "theirs.BIN")).exitCode, 0);
 

@@ -74,6 +74,29 @@ TEST(BinVerbs, DemoWritesBothFilesAndInfoListsEveryCharacter)
     EXPECT_EQ(wldf[5 + 159], "    index: 159, number: 9F, width: 32, height: 48, palettes: 1");
 }
 
+// A UNIT.BIN or WLDFACE.BIN already in DIR may be the user's modded game
+// file: demo names it and writes nothing, unless --force.
+TEST(BinVerbs, DemoReplacesAFileOnlyWithForce)
+{
+    for (const char* existing : {"UNIT.BIN", "WLDFACE.BIN"}) {
+        SCOPED_TRACE(existing);
+        TempFolder folder;
+        const Bytes modded(existing == std::string("UNIT.BIN") ? 65536 : 131072, 0x42);
+        WriteWholeFile(folder / existing, modded);
+        const Outcome refused = Vxr(folder, "demo .");
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.err,
+                  std::string("vxr: ./") + existing + ": The file already exists; vxr demo replaces it only with --force\n");
+        EXPECT_EQ(ReadWholeFile(folder / existing), modded);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{existing});
+
+        const Outcome forced = Vxr(folder, "demo . --force");
+        ASSERT_EQ(forced.exitCode, 0) << forced.err;
+        EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), MakeDemoFile(kUnitLayout));
+        EXPECT_EQ(ReadWholeFile(folder / "WLDFACE.BIN"), MakeDemoFile(kWldfLayout));
+    }
+}
+
 TEST(BinVerbs, ExportWritesWhatTheWindowWrites)
 {
     PageFixture window;
@@ -88,11 +111,11 @@ TEST(BinVerbs, ExportWritesWhatTheWindowWrites)
 
     const Outcome named = Vxr(folder, "export UNIT.BIN --char 0x4E --palette 2");
     ASSERT_EQ(named.exitCode, 0) << named.err;
-    EXPECT_EQ(named.out + named.err, "");
+    EXPECT_EQ(named.err, "");
     EXPECT_EQ(ReadWholeFile(folder / "UNIT-4E-1.bmp"), ReadWholeFile(folder / "window.bmp"));
     EXPECT_EQ(ReadWholeFile(folder / "UNIT-4E-1.pal"), ReadWholeFile(folder / "window.pal"));
 
-    ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 78 --palette 2 --bmp only.bmp").exitCode, 0);
+    ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 4E --palette 2 --bmp only.bmp").exitCode, 0);
     EXPECT_EQ(ReadWholeFile(folder / "only.bmp"), ReadWholeFile(folder / "window.bmp"));
     EXPECT_FALSE(std::filesystem::exists(folder / "only.pal"));
 }
@@ -102,13 +125,13 @@ TEST(BinVerbs, ImportOfAnExportChangesNothingAndAnEditChangesOnlyItsCharacter)
     TempFolder folder;
     MakeDemo(folder);
     const Bytes demo = ReadWholeFile(folder / "WLDFACE.BIN");
-    ASSERT_EQ(Vxr(folder, "export WLDFACE.BIN --char 70 --palette 3").exitCode, 0);
-    const Outcome back = Vxr(folder, "import WLDFACE.BIN --char 70 --palette 3 --bmp WLDFACE-46-2.bmp --pal WLDFACE-46-2.pal");
+    ASSERT_EQ(Vxr(folder, "export WLDFACE.BIN --char 46 --palette 3").exitCode, 0);
+    const Outcome back = Vxr(folder, "import WLDFACE.BIN --char 46 --palette 3 --bmp WLDFACE-46-2.bmp --pal WLDFACE-46-2.pal");
     ASSERT_EQ(back.exitCode, 0) << back.err;
     EXPECT_EQ(ReadWholeFile(folder / "WLDFACE.BIN"), demo);
 
     SaveFlatBitmap(folder / "flat.bmp", 32, 48);
-    const Outcome edit = Vxr(folder, "import WLDFACE.BIN --char 70 --palette 1 --bmp flat.bmp --output new.BIN");
+    const Outcome edit = Vxr(folder, "import WLDFACE.BIN --char 46 --palette 1 --bmp flat.bmp --output new.BIN");
     ASSERT_EQ(edit.exitCode, 0) << edit.err;
     EXPECT_EQ(ReadWholeFile(folder / "WLDFACE.BIN"), demo) << "--output leaves BIN alone";
     const Bytes edited = ReadWholeFile(folder / "new.BIN");
@@ -127,6 +150,43 @@ TEST(BinVerbs, ImportOfAnExportChangesNothingAndAnEditChangesOnlyItsCharacter)
     EXPECT_EQ(edited[0xFD80 + 10] | edited[0xFD80 + 11] << 8, 31) << "colour 5 is red in the copy";
 }
 
+// Before import replaces BIN it keeps BIN as it was read in BIN.bak, as the
+// window's first save does; --no-backup and --output to another file keep
+// none, and a backup that cannot be written leaves BIN as it was.
+TEST(BinVerbs, ImportKeepsTheFileAsReadInABackup)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    const Bytes demo = ReadWholeFile(folder / "UNIT.BIN");
+    const std::string flat = "--char 0x46 --palette 1 --bmp flat.bmp";
+    SaveFlatBitmap(folder / "flat.bmp", 48, 48);
+    ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 0x46 --palette 2 --pal second.pal").exitCode, 0);
+
+    ASSERT_EQ(Vxr(folder, "import UNIT.BIN " + flat).exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.bak"), demo);
+    const Bytes first = ReadWholeFile(folder / "UNIT.BIN");
+    EXPECT_NE(first, demo);
+    ASSERT_EQ(Vxr(folder, "import UNIT.BIN --char 0x46 --palette 1 --pal second.pal").exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.bak"), first) << "each import keeps the file it read";
+    const Bytes second = ReadWholeFile(folder / "UNIT.BIN");
+
+    ASSERT_EQ(Vxr(folder, "import UNIT.BIN " + flat + " --no-backup").exitCode, 0);
+    ASSERT_EQ(Vxr(folder, "import UNIT.BIN " + flat + " --output new.BIN").exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.bak"), first);
+    EXPECT_FALSE(std::filesystem::exists(folder / "new.BIN.bak"));
+
+    std::filesystem::remove(folder / "UNIT.BIN.bak");
+    std::filesystem::create_directory(folder / "UNIT.BIN.bak");
+    const Bytes before = ReadWholeFile(folder / "UNIT.BIN");
+    const Outcome refused = Vxr(folder, "import UNIT.BIN --char 0x46 --palette 1 --pal second.pal");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "vxr: Cannot create file \"UNIT.BIN.bak\". It is not a regular file, and the program "
+                           "writes of its own accord only files its user owns; it is left as it is (UNIT.BIN was not "
+                           "saved; --no-backup saves it without a backup)\n");
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), before);
+    EXPECT_NE(before, second) << "the flat picture went in without a backup";
+}
+
 TEST(BinVerbs, RefusalsPrintTheWindowsTextAndChangeNoFile)
 {
     struct Case {
@@ -134,17 +194,17 @@ TEST(BinVerbs, RefusalsPrintTheWindowsTextAndChangeNoFile)
         const char* err;
     };
     const Case cases[] = {
-        {"import UNIT.BIN --char 10 --palette 1 --bmp true.bmp", "vxr: true.bmp: Not a 16 color bitmap.\n"},
-        {"import UNIT.BIN --char 70 --palette 1 --bmp small.bmp", "vxr: small.bmp: Bitmap has wrong resolution.\n"},
-        {"import UNIT.BIN --char 10 --palette 1 --bmp junk.bmp",
+        {"import UNIT.BIN --char 0A --palette 1 --bmp true.bmp", "vxr: true.bmp: Not a 16 color bitmap.\n"},
+        {"import UNIT.BIN --char 46 --palette 1 --bmp small.bmp", "vxr: small.bmp: Bitmap has wrong resolution.\n"},
+        {"import UNIT.BIN --char 0A --palette 1 --bmp junk.bmp",
          "vxr: junk.bmp: TQvInternalDIB.LoadFromFile: File type is invalid (not a BMP or PNG file)\n"},
-        {"import UNIT.BIN --char 10 --palette 1 --pal short.pal", "vxr: short.pal: Invalid file size.\n"},
-        {"import UNIT.BIN --char 10 --palette 1 --bmp small.bmp --pal short.pal", "vxr: short.pal: Invalid file size.\n"},
+        {"import UNIT.BIN --char 0A --palette 1 --pal short.pal", "vxr: short.pal: Invalid file size.\n"},
+        {"import UNIT.BIN --char 0A --palette 1 --bmp small.bmp --pal short.pal", "vxr: short.pal: Invalid file size.\n"},
         {"export short.BIN --char 0 --palette 1", "vxr: short.BIN: File size incorrect.\n"},
-        {"export UNIT.BIN --char 82 --palette 1", "vxr: UNIT.BIN: UNIT.BIN has no character 82 (it holds 0 to 81).\n"},
-        {"export UNIT.BIN --char 10 --palette 2", "vxr: UNIT.BIN: Character 10 (0A) does not offer palette 2 (it offers palette 1 only).\n"},
-        {"export UNIT.BIN --char 0x4E --palette 3", "vxr: UNIT.BIN: Character 78 (4E) does not offer palette 3 (it offers palettes 1 and 2).\n"},
-        {"import UNIT.BIN --char 10 --palette 1 --bmp small.bmp --output locked.BIN", "vxr: locked.BIN: The file is read-only.\n"},
+        {"export UNIT.BIN --char 52 --palette 1", "vxr: UNIT.BIN: UNIT.BIN has no character 52 (it holds 00 to 51).\n"},
+        {"export UNIT.BIN --char 0A --palette 2", "vxr: UNIT.BIN: Character 0A does not offer palette 2 (it offers palette 1 only).\n"},
+        {"export UNIT.BIN --char 0x4E --palette 3", "vxr: UNIT.BIN: Character 4E does not offer palette 3 (it offers palettes 1 and 2).\n"},
+        {"import UNIT.BIN --char 0A --palette 1 --bmp small.bmp --output locked.BIN", "vxr: locked.BIN: The file is read-only.\n"},
         {"wldface4 UNIT.BIN W4.BIN", "vxr: UNIT.BIN: File size incorrect.\n"},
         {"export-all UNIT.BIN .", "vxr: ./UNIT-00-0.bmp: The file is read-only.\n"},
     };
@@ -188,6 +248,54 @@ TEST(BinVerbs, HelpExitsZeroWithAnExample)
         EXPECT_NE(help.out.find("Example"), std::string::npos) << verb;
     }
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"UNIT.BIN", "WLDFACE.BIN"}));
+}
+
+TEST(BinVerbs, CharacterNumbersAreHexadecimalAsTheWindowShowsThem)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    for (const char* number : {"10", "0x10", "0X10"}) {
+        const Outcome run = Vxr(folder, std::string("export UNIT.BIN --char ") + number + " --palette 1");
+        ASSERT_EQ(run.exitCode, 0) << number << ": " << run.err;
+        EXPECT_TRUE(std::filesystem::exists(folder.Path() / "UNIT-10-0.bmp")) << number;
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "UNIT-0A-0.bmp")) << number;
+    }
+    // An import names the character it changed the way the window lists it.
+    const Outcome import = Vxr(folder, "import UNIT.BIN --char 1a --palette 1 --bmp UNIT-10-0.bmp --output out.BIN");
+    ASSERT_EQ(import.exitCode, 0) << import.err;
+    EXPECT_EQ(import.out, "out.BIN: character 1A, palette 1\n");
+}
+
+// One line per file written, on standard output, unless --quiet.
+TEST(BinVerbs, EveryVerbThatWritesNamesEachFileItWrote)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    const struct {
+        std::string arguments;
+        std::string out;
+    } cases[] = {
+        {"export WLDFACE.BIN --char 46 --palette 2",
+         "WLDFACE-46-1.bmp: character 46, palette 2\nWLDFACE-46-1.pal: character 46, palette 2\n"},
+        {"export WLDFACE.BIN --char 46 --palette 2 --bmp one.png", "one.png: character 46, palette 2\n"},
+        {"import WLDFACE.BIN --char 46 --palette 2 --bmp one.png --output two.BIN", "two.BIN: character 46, palette 2\n"},
+        {"wldface4 WLDFACE.BIN W4.BIN", "W4.BIN: characters 78 to 9F\n"},
+        {"sheet UNIT.BIN sheet.bmp", "sheet.bmp: characters 00 to 51\n"},
+        {"demo more --force", "more/UNIT.BIN: demo, characters 00 to 51\nmore/WLDFACE.BIN: demo, characters 00 to 9F\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Vxr(folder, c.arguments);
+        ASSERT_EQ(run.exitCode, 0) << c.arguments << ": " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.arguments;
+        const Outcome quiet = Vxr(folder, c.arguments + " --quiet");
+        EXPECT_EQ(quiet.exitCode, 0) << c.arguments << ": " << quiet.err;
+        EXPECT_EQ(quiet.out, "") << c.arguments;
+    }
+    const Outcome all = Vxr(folder, "export-all UNIT.BIN all");
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    const std::vector<std::string> lines = Lines(all.out);
+    EXPECT_EQ(lines.size(), 232u);
+    EXPECT_EQ(lines.front(), "all/UNIT-00-0.bmp: character 00, palette 1");
 }
 
 TEST(BinVerbs, ExportAllWritesEveryOfferedPaletteUnderTheProposedNames)
@@ -244,8 +352,8 @@ TEST(BinVerbs, PicturesTravelAsPngAsTheyDoAsBmp)
     TempFolder folder;
     MakeDemo(folder);
     const Bytes demo = ReadWholeFile(folder / "WLDFACE.BIN");
-    ASSERT_EQ(Vxr(folder, "export WLDFACE.BIN --char 70 --palette 3 --bmp face.bmp").exitCode, 0);
-    const Outcome png = Vxr(folder, "export WLDFACE.BIN --char 70 --palette 3 --bmp face.png");
+    ASSERT_EQ(Vxr(folder, "export WLDFACE.BIN --char 46 --palette 3 --bmp face.bmp").exitCode, 0);
+    const Outcome png = Vxr(folder, "export WLDFACE.BIN --char 46 --palette 3 --bmp face.png");
     ASSERT_EQ(png.exitCode, 0) << png.err;
     const Held bmp = HeldPicture(folder / "face.bmp");
     const Held held = HeldPicture(folder / "face.png");
@@ -256,17 +364,17 @@ TEST(BinVerbs, PicturesTravelAsPngAsTheyDoAsBmp)
     ASSERT_TRUE(peer);
     EXPECT_EQ(peer->rgb, bmp.rgb);
 
-    const Outcome back = Vxr(folder, "import WLDFACE.BIN --char 70 --palette 3 --bmp face.png");
+    const Outcome back = Vxr(folder, "import WLDFACE.BIN --char 46 --palette 3 --bmp face.png");
     ASSERT_EQ(back.exitCode, 0) << back.err;
     EXPECT_EQ(ReadWholeFile(folder / "WLDFACE.BIN"), demo);
 
-    ASSERT_EQ(Vxr(folder, "export WLDFACE.BIN --char 70 --palette 3 --png").exitCode, 0);
+    ASSERT_EQ(Vxr(folder, "export WLDFACE.BIN --char 46 --palette 3 --png").exitCode, 0);
     EXPECT_EQ(ReadWholeFile(folder / "WLDFACE-46-2.png"), ReadWholeFile(folder / "face.png"));
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "WLDFACE-46-2.pal"));
     ASSERT_EQ(Vxr(folder, "export-all WLDFACE.BIN all --png").exitCode, 0);
     EXPECT_EQ(ReadWholeFile(folder / "all/WLDFACE-46-2.png"), ReadWholeFile(folder / "face.png"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "all/WLDFACE-46-2.bmp"));
-    EXPECT_EQ(Vxr(folder, "export WLDFACE.BIN --char 70 --palette 3 --png --bmp x.png").exitCode, 2);
+    EXPECT_EQ(Vxr(folder, "export WLDFACE.BIN --char 46 --palette 3 --png --bmp x.png").exitCode, 2);
 }
 
 TEST(BinVerbs, ImportedPngsAreCheckedAsBitmapsAndTransparencyIsReported)
@@ -280,12 +388,12 @@ TEST(BinVerbs, ImportedPngsAreCheckedAsBitmapsAndTransparencyIsReported)
                           "    im = Image.new(\"P\", (24, 40)); im.putpalette(list(range(3 * n)))\n"
                           "    im.putdata([i % n for i in range(960)]); im.save(f\"{d}/p{n}.png\", **extra)\n",
                           folder.Path().string()));
-    const Outcome many = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp p17.png");
+    const Outcome many = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --bmp p17.png");
     EXPECT_EQ(many.exitCode, 1);
     EXPECT_EQ(many.err, "vxr: p17.png: Not a 16 color bitmap.\n");
     EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), unit);
 
-    const Outcome clear = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp p16.png --output out.BIN");
+    const Outcome clear = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --bmp p16.png --output out.BIN");
     EXPECT_EQ(clear.exitCode, 0) << clear.err;
     EXPECT_EQ(clear.err.substr(0, clear.err.find('\n') + 1),
               "vxr: p16.png: warning: 60 pixels were not opaque; a BMP has no alpha, so they were put onto black\n");

@@ -178,7 +178,7 @@ TEST_P(Bomb, IsRefusedWithinMegabytesAndMilliseconds)
     WriteWholeFile(folder / "bomb.png", ShortPng(16384, 8, false));
     WriteWholeFile(folder / "interlaced.png", ShortPng(16384, 16, true));
     WriteWholeFile(folder / "rle.bmp", RleBmp(16384));
-    ASSERT_EQ(Vxr(folder, "demo . && '" + VxrPath() + "' export UNIT.BIN --char 0 --palette 1").exitCode, 0);
+    ASSERT_EQ(Vxr(folder, "demo . -q && '" + VxrPath() + "' export UNIT.BIN --char 0 --palette 1").exitCode, 0);
     const Bytes bin = ReadWholeFile(folder / "UNIT.BIN");
     const Measured run = MeasuredVxr(folder, c.arguments);
     EXPECT_EQ(run.exitCode, 1);

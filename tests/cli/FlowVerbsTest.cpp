@@ -38,10 +38,10 @@ TEST(FlowVerbs, MatchPaletteImportsWhatTheWindowImports)
     MakeDemoAndMirror(window);
     const Bytes demo = ReadWholeFile(folder / "UNIT.BIN");
 
-    const Outcome plain = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp mirror.bmp");
+    const Outcome plain = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --bmp mirror.bmp");
     EXPECT_EQ(plain.exitCode, 1);
     EXPECT_EQ(plain.err, "vxr: mirror.bmp: Not a 16 color bitmap.\n");
-    const Outcome run = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp mirror.bmp --match-palette --output m.BIN");
+    const Outcome run = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --bmp mirror.bmp --match-palette --output m.BIN --quiet");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out + run.err, "");
 
@@ -66,14 +66,14 @@ TEST(FlowVerbs, MatchPaletteRefusalsAndUsage)
         return x == 7 && y == 2 ? RGB(1, 2, 255) : shown.GetColors(FourBitIndex(shown, x, y));
     });
     const Bytes demo = ReadWholeFile(folder / "UNIT.BIN");
-    const Outcome off = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp off.bmp --match-palette");
+    const Outcome off = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --bmp off.bmp --match-palette");
     EXPECT_EQ(off.exitCode, 1);
     EXPECT_EQ(off.err, "vxr: off.bmp: 1 pixel has a colour outside the palette: (7, 2), colour #0102FF.\n");
-    const Outcome size = Vxr(folder, "import UNIT.BIN --char 70 --palette 1 --bmp off.bmp --match-palette");
+    const Outcome size = Vxr(folder, "import UNIT.BIN --char 46 --palette 1 --bmp off.bmp --match-palette");
     EXPECT_EQ(size.exitCode, 1);
     EXPECT_EQ(size.err, "vxr: off.bmp: Bitmap has wrong resolution.\n");
     WritePalette(folder / "p.pal", StepPalette());
-    const Outcome usage = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --pal p.pal --match-palette");
+    const Outcome usage = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --pal p.pal --match-palette");
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_NE(usage.err.find("--bmp"), std::string::npos) << usage.err;
     EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), demo);
@@ -83,8 +83,8 @@ TEST(FlowVerbs, ImportSaysWhichColoursTheGameStepsRounded)
 {
     TempFolder folder;
     ASSERT_EQ(Vxr(folder, "demo .").exitCode, 0);
-    ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 10 --palette 1").exitCode, 0);
-    const Outcome exact = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp UNIT-0A-0.bmp --pal UNIT-0A-0.pal");
+    ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 0A --palette 1").exitCode, 0);
+    const Outcome exact = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --bmp UNIT-0A-0.bmp --pal UNIT-0A-0.pal");
     ASSERT_EQ(exact.exitCode, 0) << exact.err;
     EXPECT_EQ(exact.err, "") << "exported colours lie on the steps";
 
@@ -94,10 +94,10 @@ TEST(FlowVerbs, ImportSaysWhichColoursTheGameStepsRounded)
     colours[15] = RGB(231, 224, 0);
     WritePalette(folder / "odd.pal", colours);
     SaveColourPicture(folder / "odd.bmp", 4, false, 24, 40, [](int x, int) { return RGB(7, 0, std::uint8_t(x % 2)); });
-    const Outcome odd = Vxr(folder, "import UNIT.BIN --char 10 --palette 1 --bmp odd.bmp --pal odd.pal");
+    const Outcome odd = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --bmp odd.bmp --pal odd.pal");
     ASSERT_EQ(odd.exitCode, 0) << odd.err;
     EXPECT_EQ(odd.err, "odd.bmp: 2 colours rounded, at most 7\nodd.pal: 3 colours rounded, at most 7\n");
-    EXPECT_EQ(odd.out, "");
+    EXPECT_EQ(odd.out, "UNIT.BIN.bak: UNIT.BIN as it was before\nUNIT.BIN: character 0A, palette 1\n");
 }
 
 namespace {
@@ -138,7 +138,7 @@ TEST(FlowVerbs, SheetDrawsEveryCharacterInEveryPaletteItOffers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.bin) + " " + std::to_string(c.character));
-        const Outcome run = Vxr(folder, std::string("sheet ") + c.bin + " sheet.bmp --scale 2");
+        const Outcome run = Vxr(folder, std::string("sheet ") + c.bin + " sheet.bmp --scale 2 --quiet");
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out + run.err, "");
         TQvDIB sheet;

@@ -138,7 +138,7 @@ TEST(PaletteVerb, RefusalsChangeNoFile)
         {"--char 0x46 --palette 1 --set 1=#12345", 2, "--set: must be I=#RRGGBB or I=r,g,b"},
         {"--char 0x46 --palette 1 --swap 1", 2, "--swap: must be two indices A,B"},
         {"--char 0x46 --palette 1 --output NEW.BIN", 2, "--output: needs --set or --swap"},
-        {"--char 0x5 --palette 2 --set 1=0,0,0", 1, ") does not offer palette 2 (it offers palette 1 only)."},
+        {"--char 0x5 --palette 2 --set 1=0,0,0", 1, " does not offer palette 2 (it offers palette 1 only)."},
     };
     DemoFolder demo;
     const Bytes before = demo.Read("UNIT.BIN");

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kMoreHelp = "\nRun with --help for more information.\n";
 constexpr const char* kBadSize = "--size: must be WIDTHxHEIGHT in pixels, each from 1 to 32768, such as 96x96";
-constexpr const char* kBadCharacter = "--char: must be a character number, decimal (26) or hexadecimal (0x1A)";
+constexpr const char* kBadCharacter = "--char: must be a character number in hexadecimal, as the window shows it (1A, or 0x1A)";
 
 struct UsageCase {
     const char* name;
@@ -24,7 +24,6 @@ std::string Parser(const std::string& message)
 }
 
 const UsageCase kCases[] = {
-    {"no_verb", "", Parser("A subcommand is required")},
     {"unknown_verb", "bogus", "vxr: 'bogus' is not a verb ('vxr help' lists the verbs)\n"},
     {"convert_one_name", "convert only-one.bmp",
      Parser("IN OUT: give IN and OUT, or --output-dir DIR and the files to convert")},
@@ -34,9 +33,10 @@ const UsageCase kCases[] = {
     {"info_unknown_option", "info --quality 3 x",
      "vxr info: unknown option '--quality' ('vxr help info' lists its options)\n"},
     {"import_without_source", "import UNIT.BIN --char 1 --palette 1",
-     Parser("At least 1 option from [--bmp,--pal] is required")},
+     Parser("give --bmp, --pal or both: what to import")},
     {"char_not_a_number", "export UNIT.BIN --char x1 --palette 1", Parser(kBadCharacter)},
     {"char_hex_without_digits", "export UNIT.BIN --char 0x --palette 1", Parser(kBadCharacter)},
+    {"char_not_hexadecimal", "export UNIT.BIN --char 4G --palette 1", Parser(kBadCharacter)},
     {"char_missing", "export UNIT.BIN --palette 1", Parser("--char is required")},
     {"palette_4", "export UNIT.BIN --char 1 --palette 4", Parser("--palette: Value 4 not in range 1 to 3")},
     {"export_all_without_dir", "export-all UNIT.BIN", Parser("DIR is required")},

@@ -105,6 +105,31 @@ TEST(Vxr, HelpAndVersionExitZero)
     }
 }
 
+// Bare vxr, vxr help and vxr --help list the verbs, one line each; no help
+// text speaks in the parser's words.
+TEST(Vxr, TheVerbListIsOneLineAVerbInOurOwnWords)
+{
+    TempFolder folder;
+    const Outcome bare = Vxr(folder, "");
+    const Outcome help = Vxr(folder, "help");
+    const Outcome option = Vxr(folder, "--help");
+    EXPECT_EQ(bare.exitCode, 2);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(bare.err, help.out);
+    EXPECT_EQ(option.out, help.out);
+    const std::string& list = help.out;
+    for (const char* line : {"\n  info        Show what BMP, PNG and game files hold\n",
+                             "\n  export-all  Export every character in every palette it offers\n",
+                             "\n  help        Show how vxr or one of its verbs is used\n"})
+        EXPECT_NE(list.find(line), std::string::npos) << line << "\nin:\n" << list;
+    EXPECT_EQ(list.find("Show how vxr or one of its verbs is used\nUsage: vxr help"), std::string::npos);
+    for (const char* verb : {"", "info", "convert", "render", "export", "import", "export-all", "wldface4", "demo", "sheet"}) {
+        const std::string text = Vxr(folder, std::string("help ") + verb).out;
+        for (const char* words : {"Subcommand", "Option Group", "of the follow options", "[Between"})
+            EXPECT_EQ(text.find(words), std::string::npos) << "vxr help " << verb << ": " << words;
+    }
+}
+
 TEST(Vxr, InfoShowsTheFileAsStoredAndAsHeldAfterLoading)
 {
     TempFolder folder;

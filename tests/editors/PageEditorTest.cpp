@@ -8,23 +8,21 @@
 #include "editors/WldfLayout.h"
 #include "platform/Exceptions.h"
 #include "support/FileSizeLimit.h"
+#include "support/FullDisk.h"
 #include "support/PageFixture.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
 const TPage kPages[] = {TPage::UNIT, TPage::WLDF};
-
-std::string Question(TPage page)
-{
-    return page == TPage::UNIT ? "warning:UNIT.BIN has changed.\r\nDo you want to save?"
-                               : "warning:WLDFACE.BIN file is changed.\n\rDo you want to save?";
-}
 
 // Asked before a save replaces a file that another program changed.
 std::string OutsideChangeQuestion(TPage page)
@@ -156,13 +154,105 @@ TEST(PageOpen, AChangedPageAsksToSaveBeforeTheDialogEvenWhenItIsCancelled)
         f.Open(page, f.WriteBin(page));
         f.MakeUnsavedChange(page);
         f.port.events.clear();
-        f.port.answers = {false};
+        f.port.saveAnswers = {TSaveAnswer::DontSave};
         f.port.files = {std::nullopt};
         f.editors.OpenFile(page);
         EXPECT_EQ(f.port.events,
-                  (std::vector<std::string>{Question(page), "status:BIN file was not saved.", "dialog:opdF"}));
+                  (std::vector<std::string>{SaveQuestionEvent(page), "status:BIN file was not saved.", "dialog:opdF"}));
         EXPECT_EQ(f.port.Page(page).marker, TPageMarker::Changed);
     }
+}
+
+namespace {
+
+// The commands that would lose a page's changes: File > Open and closing the
+// window. True when the command went on (the open dialog came up, the window
+// may close).
+struct LosingCommand {
+    const char* name;
+    std::function<bool(PageFixture&)> run;
+};
+
+const LosingCommand kLosingCommands[] = {
+    {"open",
+     [](PageFixture& f) {
+         f.port.files = {std::nullopt};
+         f.editors.OpenFile(TPage::UNIT);
+         return !f.port.EventsOf("dialog:").empty();
+     }},
+    {"close", [](PageFixture& f) { return f.editors.CloseQuery(); }},
+};
+
+enum class SaveFault { None, FullDisk, ReadOnlyKept };
+
+} // namespace
+
+// A command that would lose the page's changes goes on only when nothing is
+// lost: after "Save" has saved them, or after "Don't Save". Cancel, and a save
+// that does not happen, keep the page with its buffer and marker; a full disk
+// says why in a box.
+TEST(PageChanges, AreNeverLostBeforeAnOpenOrTheClose)
+{
+    struct Case {
+        const char* name;
+        TSaveAnswer answer;
+        SaveFault fault;
+        bool goesOn;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"dont_save", TSaveAnswer::DontSave, SaveFault::None, true, "BIN file was not saved."},
+        {"save", TSaveAnswer::Save, SaveFault::None, true, "BIN file (UNIT.BIN) saved"},
+        {"cancel", TSaveAnswer::Cancel, SaveFault::None, false, "Palette (p.pal) opened"},
+        {"save_on_a_full_disk", TSaveAnswer::Save, SaveFault::FullDisk, false, "Failed to save the BIN file."},
+        {"save_declined_as_read_only", TSaveAnswer::Save, SaveFault::ReadOnlyKept, false, "BIN file was not saved."},
+    };
+    const Bytes demo = MakeDemoFile(kUnitLayout);
+    for (const LosingCommand& command : kLosingCommands)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(command.name) + " " + c.name);
+            PageFixture f;
+            f.status.KeepBackup = false;
+            FullDisk disk(f.folder / "disk", 144 * 1024);
+            const std::string path = f.folder / "disk/UNIT.BIN";
+            WriteWholeFile(path, demo);
+            f.Open(TPage::UNIT, path);
+            WritePalette(f.folder / "p.pal", StepPalette());
+            f.editors.LoadPal(TPage::UNIT, f.folder / "p.pal");
+            f.port.events.clear();
+            f.port.saveAnswers = {c.answer};
+            if (c.fault == SaveFault::FullDisk)
+                disk.Fill(16 * 1024);
+            if (c.fault == SaveFault::ReadOnlyKept) {
+                ::chmod(path.c_str(), 0444);
+                f.port.answers = {false};
+            }
+
+            EXPECT_EQ(command.run(f), c.goesOn);
+            disk.Free();
+            ::chmod(path.c_str(), 0644);
+            EXPECT_EQ(f.port.status, c.status);
+            const bool saved = c.answer == TSaveAnswer::Save && c.fault == SaveFault::None;
+            EXPECT_EQ(f.port.Page(TPage::UNIT).marker, saved ? TPageMarker::Unchanged : TPageMarker::Changed);
+            EXPECT_EQ(ReadWholeFile(path) == demo, !saved);
+            std::vector<std::string> errors = f.port.EventsOf("error:");
+            if (c.fault == SaveFault::FullDisk) {
+                const std::string room = disk.Mounted() ? "\r\nA save writes the whole new file (65,536 bytes) beside "
+                                                          "the old one before it takes the old one's place; the disk "
+                                                          "has 16,384 bytes free."
+                                                        : "";
+                EXPECT_EQ(errors, std::vector<std::string>{"error:Cannot write file \"" + path + "\". " +
+                                                           disk.Reason() + room});
+            } else {
+                EXPECT_EQ(errors, std::vector<std::string>{});
+            }
+            // The page kept its changes: they can still be saved.
+            if (!c.goesOn) {
+                f.editors.SaveFile(TPage::UNIT);
+                EXPECT_EQ(f.port.status, "BIN file (UNIT.BIN) saved");
+                EXPECT_NE(ReadWholeFile(path), demo);
+            }
+        }
 }
 
 TEST(PageFill, TheNameListIsReadAnewAtEveryOpen)
@@ -294,6 +384,55 @@ TEST(PageSave, AFailedSaveLeavesTheOldFileWholeAndTheMarkerSet)
     }
 }
 
+// The BIN file, WLDFACE4.BIN, a bitmap and a palette saved onto a full disk:
+// the command's status text, then the system's reason in a box with the room
+// the new file needs.
+TEST(PageSave, EveryFailedSaveGivesTheSystemsReasonInABox)
+{
+    struct Case {
+        const char* name;
+        TPage page;
+        const char* target; // in the full disk's folder
+        std::function<void(PageFixture&)> save;
+        const char* status;
+        const char* size;
+    };
+    const Case cases[] = {
+        {"bin", TPage::UNIT, "UNIT.BIN", [](PageFixture& f) { f.editors.SaveFile(TPage::UNIT); },
+         "Failed to save the BIN file.", "65,536"},
+        {"wldface4", TPage::WLDF, "W4.BIN", [](PageFixture& f) { f.editors.SaveW4(); }, "Failed to save the BIN file.",
+         "32,768"},
+        {"bitmap", TPage::UNIT, "x.bmp", [](PageFixture& f) { f.editors.SaveBmp(TPage::UNIT); },
+         "Bitmap was not saved.", "598"},
+        {"palette", TPage::WLDF, "x.pal", [](PageFixture& f) { f.editors.SavePal(TPage::WLDF); },
+         "Palette was not saved.", "88"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFixture f;
+        f.status.KeepBackup = false;
+        FullDisk disk(f.folder / "disk", 160 * 1024);
+        const std::string bin = f.folder / (std::string("disk/") + PageFixture::FileNameFor(c.page));
+        WriteWholeFile(bin, MakeDemoFile(LayoutOf(c.page)));
+        f.Open(c.page, bin);
+        const std::string target = f.folder / (std::string("disk/") + c.target);
+        f.port.files = {target};
+        f.port.events.clear();
+        disk.Fill(0);
+        c.save(f);
+        disk.Free();
+        const std::string room = disk.Mounted() ? std::string("\r\nA save writes the whole new file (") + c.size +
+                                                      " bytes) beside the old one before it takes the old one's "
+                                                      "place; the disk has 0 bytes free."
+                                                : "";
+        std::vector<std::string> shown = f.port.events;
+        std::erase_if(shown, [](const std::string& event) { return event.starts_with("dialog:"); });
+        EXPECT_EQ(shown, (std::vector<std::string>{std::string("status:") + c.status,
+                                                   "error:Cannot write file \"" + target + "\". " + disk.Reason() +
+                                                       room}));
+    }
+}
+
 TEST(PageSave, AReadOnlyFileIsSavedOnlyWithConsent)
 {
     PageFixture f;
@@ -315,7 +454,117 @@ TEST(PageSave, AReadOnlyFileIsSavedOnlyWithConsent)
     EXPECT_EQ(ReadWholeFile(path), MakeDemoFile(LayoutOf(TPage::UNIT)));
 }
 
-TEST(PageClose, AsksForEachChangedPageUnitFirstAndSavesOnOk)
+namespace {
+
+// Imports the colours into the shown character's palette: a change not yet saved.
+void ImportColours(PageFixture& f, TPage page, Palette16 colours)
+{
+    const std::string path = f.folder / "colours.pal";
+    WritePalette(path, colours);
+    f.editors.LoadPal(page, path);
+    std::filesystem::remove(path);
+}
+
+Palette16 ReversedStepPalette()
+{
+    Palette16 colours = StepPalette();
+    std::reverse(colours.begin(), colours.end());
+    return colours;
+}
+
+} // namespace
+
+// The backup holds the bytes the page read at the open: once per open,
+// replacing an older backup, also when the user chose to replace a change
+// another program made since; none while backups are off.
+TEST(PageBackup, TheFirstSaveAfterAnOpenKeepsTheFileAsOpened)
+{
+    for (TPage page : kPages) {
+        SCOPED_TRACE(PageFixture::FileNameFor(page));
+        PageFixture f;
+        const std::string path = f.WriteBin(page);
+        const std::string backup = path + ".bak";
+        WriteWholeFile(backup, {'o', 'l', 'd'});
+        const Bytes opened = ReadWholeFile(path);
+        f.Open(page, path);
+        ImportColours(f, page, StepPalette());
+        WriteWholeFile(path, Bytes(opened.size(), 0x77)); // another program's change
+        f.port.answers = {true};                          // replaced all the same
+        f.editors.SaveFile(page);
+        EXPECT_EQ(ReadWholeFile(backup), opened);
+        ImportColours(f, page, ReversedStepPalette());
+        f.editors.SaveFile(page);
+        EXPECT_EQ(ReadWholeFile(backup), opened) << "only the first save after the open";
+        const Bytes saved = ReadWholeFile(path);
+        EXPECT_NE(saved, opened);
+
+        f.Open(page, path);
+        ImportColours(f, page, StepPalette());
+        f.editors.SaveFile(page);
+        EXPECT_EQ(ReadWholeFile(backup), saved) << "the file as opened the second time";
+
+        f.status.KeepBackup = false;
+        f.Open(page, path);
+        ImportColours(f, page, ReversedStepPalette());
+        f.editors.SaveFile(page);
+        EXPECT_EQ(ReadWholeFile(backup), saved);
+        EXPECT_EQ(f.port.EventsOf("error:"), std::vector<std::string>{});
+        EXPECT_EQ(f.folder.Names(), (std::vector<std::string>{PageFixture::FileNameFor(page),
+                                                              std::string(PageFixture::FileNameFor(page)) + ".bak",
+                                                              "app"}));
+    }
+}
+
+// The program writes the backup of its own accord, so it replaces only a
+// regular file of its user's: anything else stops the save with the reason,
+// until backups are turned off.
+TEST(PageBackup, ABackupThatCannotBeWrittenStopsTheSave)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string& backup, const std::string& other)> make; // false: cannot here
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& backup, const std::string&) { return std::filesystem::create_directory(backup); },
+         "It is not a regular file"},
+        {"link_to_another_users_file",
+         [](const std::string& backup, const std::string& other) {
+             WriteWholeFile(other, {'o'});
+             std::filesystem::create_symlink(other, backup);
+             return ::geteuid() == 0 && ::chown(other.c_str(), 65534, 65534) == 0;
+         },
+         "It is a link to a file of another user (user 65534)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFixture f;
+        const std::string path = f.WriteBin(TPage::UNIT);
+        const Bytes opened = ReadWholeFile(path);
+        if (!c.make(path + ".bak", f.folder / "other"))
+            GTEST_SKIP() << "only root can give a file to another user";
+        f.Open(TPage::UNIT, path);
+        ImportColours(f, TPage::UNIT, StepPalette());
+        f.editors.SaveFile(TPage::UNIT);
+        EXPECT_EQ(f.port.status, "Failed to save the BIN file.");
+        EXPECT_EQ(f.port.EventsOf("error:"),
+                  std::vector<std::string>{"error:Cannot create file \"" + path + ".bak\". " + c.reason +
+                                           ", and the program writes of its own accord only files its user owns; it "
+                                           "is left as it is\r\nUNIT.BIN was not saved: its first save keeps the "
+                                           "file as opened in UNIT.BIN.bak. File > Keep backup (.bak) turns that off."});
+        EXPECT_EQ(f.port.Page(TPage::UNIT).marker, TPageMarker::Changed);
+        EXPECT_EQ(ReadWholeFile(path), opened);
+        if (std::filesystem::exists(f.folder / "other")) {
+            EXPECT_EQ(ReadWholeFile(f.folder / "other"), Bytes{'o'});
+        }
+
+        f.status.KeepBackup = false;
+        f.editors.SaveFile(TPage::UNIT);
+        EXPECT_EQ(f.port.status, "BIN file (UNIT.BIN) saved");
+    }
+}
+
+TEST(PageClose, AsksForEachChangedPageUnitFirstAndSavesOnSave)
 {
     PageFixture f;
     const std::string unit = f.WriteBin(TPage::UNIT);
@@ -330,9 +579,10 @@ TEST(PageClose, AsksForEachChangedPageUnitFirstAndSavesOnOk)
     f.MakeUnsavedChange(TPage::UNIT);
     f.MakeUnsavedChange(TPage::WLDF);
     f.port.events.clear();
-    f.port.answers = {false, true, true};
-    f.editors.CloseQuery();
-    EXPECT_EQ(f.port.EventsOf("warning:"), (std::vector<std::string>{Question(TPage::UNIT), Question(TPage::WLDF)}));
+    f.port.saveAnswers = {TSaveAnswer::DontSave, TSaveAnswer::Save};
+    f.port.answers = {true};
+    EXPECT_TRUE(f.editors.CloseQuery());
+    EXPECT_EQ(f.port.EventsOf("warning:"), (std::vector<std::string>{SaveQuestionEvent(TPage::UNIT), SaveQuestionEvent(TPage::WLDF)}));
     EXPECT_EQ(f.port.EventsOf("question:"), std::vector<std::string>{OutsideChangeQuestion(TPage::WLDF)});
     EXPECT_EQ(f.port.EventsOf("status:"),
               (std::vector<std::string>{"status:BIN file was not saved.", "status:BIN file (WLDFACE.BIN) saved"}));

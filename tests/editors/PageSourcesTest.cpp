@@ -11,12 +11,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string Question(TPage page)
-{
-    return page == TPage::UNIT ? "warning:UNIT.BIN has changed.\r\nDo you want to save?"
-                               : "warning:WLDFACE.BIN file is changed.\n\rDo you want to save?";
-}
-
 } // namespace
 
 TEST(PageSources, OpenFileWithAPathChecksTheSizeAndOffersToSaveFirst)
@@ -40,16 +34,16 @@ TEST(PageSources, OpenFileWithAPathChecksTheSizeAndOffersToSaveFirst)
         EXPECT_EQ(f.port.Page(page).label, first);
         EXPECT_EQ(f.status.WorkOrgDir, f.folder / "");
 
-        // With unsaved changes the save question comes first; Cancel still opens.
+        // With unsaved changes the save question comes first; "Don't Save" opens.
         WritePalette(f.folder / "p.pal", StepPalette());
         f.editors.LoadPal(page, f.folder / "p.pal");
         ASSERT_EQ(f.port.Page(page).marker, TPageMarker::Changed);
         const std::string second = f.folder / "other/second.bin";
         WriteWholeFile(second, MakeDemoFile(LayoutOf(page)));
         f.port.events.clear();
-        f.port.answers = {false};
+        f.port.saveAnswers = {TSaveAnswer::DontSave};
         f.editors.OpenFile(page, second);
-        EXPECT_EQ(f.port.EventsOf("warning:"), std::vector<std::string>{Question(page)});
+        EXPECT_EQ(f.port.EventsOf("warning:"), std::vector<std::string>{SaveQuestionEvent(page)});
         EXPECT_EQ(f.port.EventsOf("status:"),
                   (std::vector<std::string>{"status:BIN file was not saved.", "status:BIN file (second.bin) opened"}));
         EXPECT_EQ(f.port.Page(page).marker, TPageMarker::Unchanged);

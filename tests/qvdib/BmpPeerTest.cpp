@@ -26,7 +26,7 @@ Bytes ReadFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::uint32_t U32(const Bytes& bytes, std::size_t at)
+std::uint32_t U32OrZero(const Bytes& bytes, std::size_t at)
 {
     std::uint32_t value = 0;
     if (bytes.size() >= at + 4)
@@ -143,7 +143,7 @@ TEST_F(PeerFiles, ImageMagickVersion4And5FilesReadAsPillowDecodesThem)
         for (const auto& p : pictures) {
             const std::string path = Magick(std::string("v") + intent + p.name + ".bmp",
                                             p.picture + " -intent " + intent, "BMP");
-            ASSERT_EQ(U32(ReadFile(path), 14), headerSize) << path;
+            ASSERT_EQ(U32OrZero(ReadFile(path), 14), headerSize) << path;
             ExpectSamePixelsAsPillow(path, p.bitCount, p.tolerance);
         }
     }
@@ -159,15 +159,15 @@ TEST_F(PeerFiles, ImageMagickProfileBehindThePixelsIsNoPixelData)
     for (const std::string& picture : {kFewColours, kManyColours + " -compress RLE"}) {
         const std::string path = Magick("profile.bmp", picture + " -profile " + icc, "BMP");
         const Bytes file = ReadFile(path);
-        ASSERT_EQ(U32(file, 14), 124u);
+        ASSERT_EQ(U32OrZero(file, 14), 124u);
         TQvDIB dib;
         dib.LoadFromFile(path);
         EXPECT_EQ(std::uint64_t(dib.Storage().DIBInfos.BitsSize),
-                  file.size() - std::filesystem::file_size(icc) - U32(file, 10));
+                  file.size() - std::filesystem::file_size(icc) - U32OrZero(file, 10));
 
         // Written back with the 40-byte header and without the profile, it shows the same picture.
         dib.SaveToFile(Path("ours.bmp"));
-        EXPECT_EQ(U32(ReadFile(Path("ours.bmp")), 14), 40u);
+        EXPECT_EQ(U32OrZero(ReadFile(Path("ours.bmp")), 14), 40u);
         const auto theirs = DecodeWithPillow(path);
         const auto ours = DecodeWithPillow(Path("ours.bmp"));
         ASSERT_TRUE(theirs && ours);

@@ -66,16 +66,16 @@ TEST_P(StorageTest, NewPixelMemoryIsZeroFilledEvenWhenReleasedMemoryIsReused)
 
 INSTANTIATE_TEST_SUITE_P(MappingAndHeap, StorageTest, ::testing::Bool(), StorageName);
 
-struct Geometry {
+struct StorageGeometry {
     int width, height, paletteSize, bitCount;
     int storedHeight, bitsSize;
 };
 
-class CreateDIBGeometry : public ::testing::TestWithParam<Geometry> {};
+class CreateDIBGeometry : public ::testing::TestWithParam<StorageGeometry> {};
 
 TEST_P(CreateDIBGeometry, StridesSizesAndHeader)
 {
-    const Geometry g = GetParam();
+    const StorageGeometry g = GetParam();
     TQvInternalDIB storage(true);
     storage.FreeDIB();
     storage.CreateDIB(g.width, g.height, g.paletteSize, g.bitCount);
@@ -92,14 +92,14 @@ TEST_P(CreateDIBGeometry, StridesSizesAndHeader)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CreateDIBGeometry,
-                         ::testing::Values(Geometry{3, 2, 0, 24, 2, 24},     // stride 12
-                                           Geometry{1, 1, 16, 4, 1, 4},      // stride 4
-                                           Geometry{5, -3, 2, 1, 3, 12},     // top-down, stride 4
-                                           Geometry{1, 1, 256, 1, 1, 4},     // palette size not tied to depth
-                                           Geometry{33, 2, 2, 1, 2, 16},     // 33 bits -> stride 8
-                                           Geometry{7, 1, 256, 8, 1, 8}),    // stride 8
+                         ::testing::Values(StorageGeometry{3, 2, 0, 24, 2, 24},     // stride 12
+                                           StorageGeometry{1, 1, 16, 4, 1, 4},      // stride 4
+                                           StorageGeometry{5, -3, 2, 1, 3, 12},     // top-down, stride 4
+                                           StorageGeometry{1, 1, 256, 1, 1, 4},     // palette size not tied to depth
+                                           StorageGeometry{33, 2, 2, 1, 2, 16},     // 33 bits -> stride 8
+                                           StorageGeometry{7, 1, 256, 8, 1, 8}),    // stride 8
                          [](const auto& param) {
-                             const Geometry& g = param.param;
+                             const StorageGeometry& g = param.param;
                              return std::to_string(g.bitCount) + "bits_" + std::to_string(g.width) + "x" +
                                     (g.height < 0 ? "minus" : "") + std::to_string(std::abs(g.height)) + "_table" +
                                     std::to_string(g.paletteSize);

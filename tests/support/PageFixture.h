@@ -10,6 +10,13 @@
 
 #include <filesystem>
 
+// The save question of the page as the scripted window records it.
+inline std::string SaveQuestionEvent(TPage page)
+{
+    return page == TPage::UNIT ? "warning:UNIT.BIN has changed.\r\nDo you want to save?"
+                               : "warning:WLDFACE.BIN file is changed.\n\rDo you want to save?";
+}
+
 class PageFixture {
 public:
     PageFixture()

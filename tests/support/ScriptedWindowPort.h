@@ -76,6 +76,9 @@ public:
         bool canRedo = false;
     };
 
+    // Answers to the save question, which is logged as the warning box it is;
+    // one nobody scripted fails the test and is answered Cancel.
+    std::deque<TSaveAnswer> saveAnswers;
     // Dialog answers: a path chooses that file, nullopt cancels.
     std::deque<std::optional<std::string>> files;
     // The settings of each dialog as it was shown, in order.
@@ -104,6 +107,17 @@ public:
     }
 
     bool AskQuestion(const std::string& text) override { return Answer("question:" + text); }
+    TSaveAnswer AskToSave(const std::string& question) override
+    {
+        Log("warning:" + question);
+        if (saveAnswers.empty()) {
+            ADD_FAILURE() << "unscripted save question: " << question;
+            return TSaveAnswer::Cancel;
+        }
+        const TSaveAnswer answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
     void SetStatusText(const std::string& text) override
     {
         status = text;
