@@ -226,6 +226,7 @@ CLI::App* AddPaletteCommand(CLI::App& app, PaletteOptions& options)
                 [](std::string& text) { return TryParseIndexPair(text) ? std::string() : kIndexPairRule; }, ""))
             ->type_name("A,B");
     command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");
+    command->add_flag("--no-backup", options.noBackup, "Replace BIN without keeping it as it was in BIN.bak");
     command->parse_complete_callback([&options] {
         if (!options.output.empty() && options.set.empty() && options.swap.empty())
             throw CLI::ValidationError("--output", "needs --set or --swap: there is nothing to save");

@@ -1,5 +1,5 @@
 // vxr palette BIN --char N --palette S [--json] [--set I=#RRGGBB|I=r,g,b]...
-// [--swap A,B] [--output OUT.BIN]: one palette of a character, printed, and
+// [--swap A,B] [--output OUT.BIN] [--no-backup]: one palette of a character, printed, and
 // changed as the window's character editor changes it.
 #pragma once
 
@@ -18,6 +18,7 @@ struct PaletteOptions {
     std::vector<std::string> set; // I=#RRGGBB or I=r,g,b, in order
     std::string swap;             // A,B
     std::string output;           // empty: BIN itself
+    bool noBackup = false;        // replace BIN without keeping BIN.bak
 };
 
 // One --set: the entry and its colour. A colour given as #RRGGBB is snapped

@@ -78,6 +78,7 @@ TEST(PaletteVerb, SetStoresAsAnImportDoesAndReportsEachRounding)
     ASSERT_EQ(set.exitCode, 0) << set.err;
     EXPECT_EQ(set.err, "entry 5: #F8D8B3 rounded to #F7D6B5, the nearest of the game's steps\n");
     EXPECT_EQ(demo.Read("WLDFACE.BIN"), before) << "--output leaves BIN alone";
+    EXPECT_FALSE(std::filesystem::exists(demo.folder / "WLDFACE.BIN.bak")) << "nor keeps a backup of it";
 
     TQvDIB colours;
     colours.SetBitCount(4);
@@ -105,6 +106,10 @@ TEST(PaletteVerb, SwapKeepsEveryPixelsColourInEveryPalette)
     EXPECT_EQ(swap.exitCode, 2) << "an index is one digit or 10 to 15";
     ASSERT_EQ(Vxr(demo.folder, "palette UNIT.BIN --char 0x46 --palette 1 --swap 1,E").exitCode, 0);
     const Bytes after = demo.Read("UNIT.BIN");
+    EXPECT_EQ(demo.Read("UNIT.BIN.bak"), before) << "BIN as it was, kept before it is replaced";
+    ASSERT_EQ(Vxr(demo.folder, "palette UNIT.BIN --char 0x46 --palette 1 --swap 1,E --no-backup").exitCode, 0);
+    EXPECT_EQ(demo.Read("UNIT.BIN.bak"), before) << "--no-backup keeps no new one";
+    EXPECT_EQ(demo.Read("UNIT.BIN"), before) << "swapping back gives the file as it was";
     const TCharacterArt was = ReadCharacterArt(kUnitLayout, before, 0x46);
     const TCharacterArt is = ReadCharacterArt(kUnitLayout, after, 0x46);
     ASSERT_EQ(is.Palettes.size(), 3u);
