@@ -57,6 +57,16 @@ bool ShowQuestionBox(QWidget* parent, const std::string& text)
            QMessageBox::Yes;
 }
 
+TYesNoCancel ShowYesNoCancelBox(QWidget* parent, const std::string& text)
+{
+    switch (Run(parent, QMessageBox::Question, QObject::tr("Question"), text,
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return TYesNoCancel::Yes;
+    case QMessageBox::No: return TYesNoCancel::No;
+    default: return TYesNoCancel::Cancel;
+    }
+}
+
 void ShowErrorBox(QWidget* parent, const std::string& text)
 {
     Run(parent, QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok);

@@ -14,6 +14,8 @@ bool ShowWarningBox(QWidget* parent, const std::string& text);
 TSaveAnswer ShowSaveQuestionBox(QWidget* parent, const std::string& text);
 // Question icon, Yes and No; true for Yes.
 bool ShowQuestionBox(QWidget* parent, const std::string& text);
+// Question icon, Yes, No and Cancel; Esc and closing the box are Cancel.
+TYesNoCancel ShowYesNoCancelBox(QWidget* parent, const std::string& text);
 // Error icon and OK.
 void ShowErrorBox(QWidget* parent, const std::string& text);
 // What the toolkit shows for an error that ended a command: its message in an

@@ -13,6 +13,7 @@ const std::string kUserDataSection = "USER_DATA";
 const std::string kWindowFile = "QUILMOTE.ini";
 const std::string kWindowSection = "WINDOW";
 const std::string kOptionsSection = "OPTIONS";
+const std::string kTransparentIndex0 = "TRANSPARENT_INDEX0";
 
 std::string WithSlash(std::string folder)
 {
@@ -62,6 +63,7 @@ void ReadOptions(TAppliStatus& status)
 {
     const IniFile ini(status.AppPath + kWindowFile);
     status.KeepBackup = ini.ReadInteger(kOptionsSection, "KEEP_BACKUP", 1) != 0;
+    status.TransparentIndex0 = ini.ReadInteger(kOptionsSection, kTransparentIndex0, 0) != 0;
 }
 
 TRecentFiles ReadRecentFiles(const std::string& appPath)
@@ -85,6 +87,7 @@ void WriteWindowPlace(const TAppliStatus& status, TWindowPlace place, const TRec
     ini.WriteInteger(kWindowSection, "MAIN_TOP", place.Top);
     ini.WriteInteger(kWindowSection, "MAIN_LEFT", place.Left);
     ini.WriteInteger(kOptionsSection, "KEEP_BACKUP", status.KeepBackup ? 1 : 0);
+    ini.WriteInteger(kOptionsSection, kTransparentIndex0, status.TransparentIndex0 ? 1 : 0);
     recent.Write(ini);
     ini.UpdateFile();
 }

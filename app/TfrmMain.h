@@ -55,6 +55,7 @@ public:
     void ShowError(const std::string& text) override;
     bool AskQuestion(const std::string& text) override;
     TSaveAnswer AskToSave(const std::string& question) override;
+    TYesNoCancel AskYesNoCancel(const std::string& text) override;
     void SetStatusText(const std::string& text) override;
     void SetPageMarker(TPage page, TPageMarker marker) override;
     void SetFileNameLabel(TPage page, const std::string& path) override;
@@ -80,8 +81,9 @@ public:
     TPageMarker PageMarker(TPage page) const;
     std::string RoundingReport() const;
     const TRecentFiles& RecentFiles() const { return recent_; }
-    // Opens or imports files as if they were dropped on the window: game files
-    // open on their page, .bmp and .pal files import into the page in front.
+    // Opens or imports files as if they were dropped on the window, each told
+    // by its content: game files open on their page, pictures and palettes
+    // import into the page in front (TEditors::OpenOrImport).
     void DropFiles(const std::vector<std::string>& paths);
 
     // Runs one command the way the toolkit's default handler would: an error

@@ -34,6 +34,11 @@ TSaveAnswer TfrmMain::AskToSave(const std::string& question)
     return ShowSaveQuestionBox(this, question);
 }
 
+TYesNoCancel TfrmMain::AskYesNoCancel(const std::string& text)
+{
+    return ShowYesNoCancelBox(this, text);
+}
+
 void TfrmMain::SetStatusText(const std::string& text)
 {
     statusPanel_->setText(QString::fromStdString(text));

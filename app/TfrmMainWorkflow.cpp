@@ -46,6 +46,7 @@ void TfrmMain::ConnectFrontPageCommands()
     connect(u.actRedo, &QAction::triggered, this, [this] { RunCommand([this] { editors_->Redo(FrontPage()); }); });
     connect(u.actLoadBmpMatched, &QAction::triggered, this,
             [this] { RunCommand([this] { editors_->LoadBmpMatched(FrontPage()); }); });
+    connect(u.actTransparentIndex0, &QAction::toggled, this, [this](bool on) { status_.TransparentIndex0 = on; });
     connect(u.actCopyPicture, &QAction::triggered, this, [this] { RunCommand([this] { CopyPicture(); }); });
     // Coming back from another program, where a game file may have changed.
     // The program's own boxes keep it active, so no offer comes under one.
@@ -108,13 +109,7 @@ void TfrmMain::OpenNamedFile(const std::string& path)
 
 void TfrmMain::DropFile(const std::string& path)
 {
-    const std::optional<TImportKind> kind = ImportKindForName(path);
-    if (kind == TImportKind::Bitmap)
-        editors_->LoadBmp(FrontPage(), path);
-    else if (kind == TImportKind::Palette)
-        editors_->LoadPal(FrontPage(), path);
-    else
-        OpenNamedFile(path);
+    editors_->OpenOrImport(FrontPage(), path);
 }
 
 void TfrmMain::DropFiles(const std::vector<std::string>& paths)

@@ -15,14 +15,31 @@
 
 namespace {
 
-// The window's box texts start with a line break; a shell message does not.
-std::string FirstLine(const std::string& text)
+// The lines of a box text, without the line breaks; the window's texts start
+// with one.
+std::vector<std::string> Lines(const std::string& text)
 {
-    const std::size_t start = text.find_first_not_of("\r\n");
-    if (start == std::string::npos)
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while ((start = text.find_first_not_of("\r\n", start)) != std::string::npos) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end;
+    }
+    return lines;
+}
+
+// A box text on one line: the first line as the window shows it, the lines
+// after it in brackets.
+std::string OneLine(const std::string& text)
+{
+    const std::vector<std::string> lines = Lines(text);
+    if (lines.empty())
         return {};
-    const std::size_t end = text.find_first_of("\r\n", start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string rest;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        rest += (i > 1 ? " " : "") + lines[i];
+    return rest.empty() ? lines[0] : lines[0] + " (" + rest + ")";
 }
 
 } // namespace
@@ -30,17 +47,22 @@ std::string FirstLine(const std::string& text)
 TBinFile ReadBinFile(const std::string& path)
 {
     return ForFile(path, [&] {
-        std::vector<std::uint8_t> bytes = ReadFileHead(path, kWldfFileSize + 1);
+        std::vector<std::uint8_t> bytes = ReadFileHead(path, BinReadLimit());
         const TBinLayout* layout = LayoutForFileSize(std::int64_t(bytes.size()));
         if (layout == nullptr)
-            throw ERefused(FirstLine(kFileSizeIncorrect));
+            throw ERefused(OneLine(FileSizeIncorrect(bytes.size())));
         return TBinFile{layout, std::move(bytes)};
     });
 }
 
 void Refuse(const TCheck& check)
 {
-    throw ERefused(FirstLine(check.Text));
+    // A declined question's later lines are the question, which a command cannot ask.
+    if (check.Declined) {
+        const std::vector<std::string> lines = Lines(check.Text);
+        throw ERefused(lines.empty() ? std::string() : lines[0]);
+    }
+    throw ERefused(OneLine(check.Text));
 }
 
 std::vector<std::uint8_t> ExportedPictureBytes(const TQvDIB& picture, const std::string& path)

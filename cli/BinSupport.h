@@ -27,8 +27,9 @@ struct TBinFile {
 TBinFile ReadBinFile(const std::string& path);
 
 // Raises a file check's refusal: the first line of its text, without the
-// leading line break (a declined question's too: a command cannot ask, so
-// every question is answered Cancel).
+// leading line break, and the lines after it in brackets; of a declined
+// question only the first line (a command cannot ask, so every question is
+// answered Cancel).
 [[noreturn]] void Refuse(const TCheck& check);
 
 // The picture exported to path: a PNG file when the name ends in .png, the

@@ -190,7 +190,7 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
     command->footer(kImportFooter);
     AddCharacterOptions(*command, options.bin, options.character, options.palette);
     CLI::Option* bmp =
-        command->add_option("--bmp", options.bmp, "A 16-colour BMP or PNG file of the character's size")->type_name("IN.bmp");
+        command->add_option("--bmp", options.bmp, "A BMP or PNG picture of the character's size")->type_name("IN.bmp");
     command->add_option("--pal", options.pal, "A RIFF palette file of at least 16 colours")->type_name("IN.pal");
     // Checked here rather than by an option group, whose help and message
     // read as the parser's and not as ours.
@@ -200,6 +200,15 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
     });
     command->add_flag("--match-palette", options.matchPalette,
                       "Take the --bmp file in any colour depth by matching its colours to the chosen palette")
+        ->needs(bmp);
+    CLI::Option* remap = command->add_flag(
+        "--remap", options.remap, "When the picture's 16 colours are the palette's in another order, renumber its pixels");
+    remap->needs(bmp);
+    command->add_flag("--as-is", options.asIs, "When the picture's 16 colours are the palette's in another order, take it as it is")
+        ->excludes(remap)
+        ->needs(bmp);
+    command->add_flag("--transparent-index0", options.transparentIndex0,
+                      "With matching, give a PNG's fully transparent pixels index 0")
         ->needs(bmp);
     command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");
     command->add_flag("--no-backup", options.noBackup, "Replace BIN without keeping it as it was in BIN.bak");

@@ -8,6 +8,8 @@
 #include "pictures/PictureFile.h"
 #include "pictures/PixelLimit.h"
 #include "editors/FileWrite.h"
+#include "pictures/PngFile.h"
+#include "editors/FileRouting.h"
 #include "editors/ImportSequence.h"
 #include "qvdib/QvDIB.h"
 
@@ -19,43 +21,77 @@ namespace {
 // Each imported file's rounding report, for the lines printed at the end.
 using Reports = std::vector<std::string>;
 
-// A refused file raises its refusal; a stored one notes its rounding report.
+// A refused file raises its refusal; a stored one notes its rounding report
+// and what the window's status would add (", colours matched; ...").
 void Note(Reports& reports, const std::string& path, const TImportDone& done)
 {
     if (!done.Check.Passed())
         Refuse(done.Check);
     if (!done.RoundingReport.empty())
         reports.push_back(path + ": " + done.RoundingReport);
+    const std::string notes = done.How + done.Notes;
+    if (!notes.empty())
+        reports.push_back(path + ": " + notes.substr(notes.find_first_not_of(",; ")));
 }
 
-// A BMP file, or a PNG file (told by its first bytes), tested as the window
-// tests a bitmap it imports, or matched to the palette.
-TImportDone ImportBitmap(const TImportTarget& target, const std::string& path, TBitmapFit fit)
+// The palette order question answered from the command line; without an
+// answer the import is refused with the question's reason.
+TOrderChoice OrderChoice(const ImportOptions& options, const std::string& question)
 {
-    return ImportBitmapInto(target, fit, [&](TQvDIB& bitmap, const TQvDIB& shown) {
-        // A picture of another size than the character's is refused from its header.
-        const TDeclaredSize size{shown.GetWidth(), shown.GetHeight()};
-        const TPictureRead read = ReadPictureFile(path, bitmap, kDefaultMaxPixels, size);
+    if (options.remap)
+        return TOrderChoice::Renumber;
+    if (options.asIs)
+        return TOrderChoice::AsIs;
+    const std::string reason = question.substr(0, question.find('\r'));
+    throw ERefused(reason + " (--remap keeps the palette's order and renumbers the pixels; --as-is imports the "
+                            "picture as it is, which gives the pixels other colours in the character's other palettes)");
+}
+
+// A BMP or PNG file, taken by the window's rule or matched to the palette.
+TImportDone ImportBitmap(const TImportTarget& target, const std::string& path, const ImportOptions& options)
+{
+    const TBitmapChoices choices{options.matchPalette ? TBitmapFit::Matched : TBitmapFit::Auto,
+                                 [&options](const std::string& question) { return OrderChoice(options, question); },
+                                 options.transparentIndex0};
+    return ImportBitmapInto(target, choices, [&](TQvDIB& bitmap, TTransparentPixels& transparent, const TDeclaredSize& size) {
+        const TPictureRead read = ReadImportPicture(path, bitmap, transparent, size);
         if (read.NonOpaquePixels > 0)
             std::cerr << FileWarning(path, NonOpaqueWarning(read.NonOpaquePixels)) << "\n";
-        return CheckBitmapFit(fit, bitmap, shown);
     });
+}
+
+// A file given to --bmp or --pal, told by its content as a file dropped on
+// the window is; one of no known kind goes to the import its option names.
+TImportDone ImportSource(const TImportTarget& target, const std::string& path, TImportKind option,
+                         const ImportOptions& options)
+{
+    const TFileKind kind = RecogniseFile(path);
+    if (kind == TFileKind::UnitBin || kind == TFileKind::WldfBin)
+        throw ERefused("the file is " + FileKindText(kind) + ", not a picture or palette");
+    if (ImportKindOf(kind).value_or(option) == TImportKind::Bitmap)
+        return ImportBitmap(target, path, options);
+    return ImportPaletteInto(target, path);
 }
 
 } // namespace
 
 const char* const kImportFooter =
     "Does to the file what the window's \"Import BMP...\" and \"Import PAL...\" do (the\n"
-    "bitmap first when both are given) and saves it, over BIN unless --output names\n"
-    "another file. A bitmap must have 16 colours and the character's size; it brings\n"
-    "its colours into the chosen palette too. With --match-palette a bitmap of any\n"
-    "colour depth is taken instead when every pixel's colour is one of the chosen\n"
-    "palette's (\"Import BMP (match palette)...\"): its pixels take those indices and\n"
-    "the palette stays as it is. Colours are rounded to the game's 32 steps; when\n"
-    "that changes an imported colour, standard error says how many and by how much.\n"
-    "A PNG file (told by its first bytes) is taken like a BMP: without --match-palette\n"
-    "an indexed PNG of 4 or 8 bits with 16 palette entries. A PNG has alpha and a BMP\n"
-    "none: pixels that were not opaque become black, with a warning.\n"
+    "--bmp file first when both are given) and saves it, over BIN unless --output\n"
+    "names another file. Each file is told by its content, as in the window: a BMP or\n"
+    "PNG picture, or a palette. A picture must have the character's size. With 16\n"
+    "colours (4 bits, or 8 with a table of 16; RLE too) it brings its indices and its\n"
+    "colours into the chosen palette; any other picture is matched to the chosen\n"
+    "palette, which stays as it is: every pixel's colour must be one of its colours.\n"
+    "--match-palette matches a 16-colour picture too (\"Import BMP (match palette)\").\n"
+    "A 16-colour picture whose colours are the palette's in another order (as some\n"
+    "paint programs sort them) is refused unless --remap (keep the palette's order and\n"
+    "renumber the pixels) or --as-is (take it as it is) says which. With matching,\n"
+    "--transparent-index0 gives a PNG's fully transparent pixels index 0. Colours are\n"
+    "rounded to the game's 32 steps; when that changes an imported colour, standard\n"
+    "error says how many and by how much. An indexed PNG keeps its palette's colours\n"
+    "whatever their alpha; in any other PNG, pixels that were not opaque become black,\n"
+    "with a warning.\n"
     "A refused file changes nothing; the output is replaced only when complete.\n"
     "Before BIN itself is replaced, BIN as it was read is kept beside it as BIN.bak\n"
     "(an older BIN.bak is replaced), unless --no-backup is given.\n"
@@ -71,12 +107,15 @@ void RunImport(const ImportOptions& options, std::ostream& out, std::ostream& re
     const int character = ParseCharacter(options.character);
     const int slot = ForFile(options.bin, [&] { return RequireOffered(*file.Layout, character, options.palette); });
     const TImportTarget target{*file.Layout, file.Bytes, character, slot};
-    const TBitmapFit fit = options.matchPalette ? TBitmapFit::Matched : TBitmapFit::AsIs;
     Reports reports;
     if (!options.bmp.empty())
-        ForFile(options.bmp, [&] { Note(reports, options.bmp, ImportBitmap(target, options.bmp, fit)); });
+        ForFile(options.bmp, [&] {
+            Note(reports, options.bmp, ImportSource(target, options.bmp, TImportKind::Bitmap, options));
+        });
     if (!options.pal.empty())
-        ForFile(options.pal, [&] { Note(reports, options.pal, ImportPaletteInto(target, options.pal)); });
+        ForFile(options.pal, [&] {
+            Note(reports, options.pal, ImportSource(target, options.pal, TImportKind::Palette, options));
+        });
     const std::string& output = options.output.empty() ? options.bin : options.output;
     GuardSaveTarget(output);
     TWrittenFiles written(out, options.quiet);

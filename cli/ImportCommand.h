@@ -1,7 +1,9 @@
-// vxr import BIN --char N --palette S [--bmp IN.bmp [--match-palette]]
-// [--pal IN.pal] [--output OUT.BIN] [--no-backup]: what the window's "Import
-// BMP...", "Import BMP (match palette)..." and "Import PAL..." do to the file,
-// then saved, keeping BIN as it was read in BIN.bak when it is replaced.
+// vxr import BIN --char N --palette S [--bmp IN.bmp [--match-palette]
+// [--remap | --as-is] [--transparent-index0]] [--pal IN.pal] [--output OUT.BIN]
+// [--no-backup]: what the window's "Import BMP...", "Import BMP (match
+// palette)..." and "Import PAL..." do to the file, then saved, keeping BIN as
+// it was read in BIN.bak when it is replaced. Each file is told by its
+// content, as the window tells a file dropped on it.
 #pragma once
 
 #include <iosfwd>
@@ -17,6 +19,10 @@ struct ImportOptions {
     bool matchPalette = false;
     bool noBackup = false;
     bool quiet = false;
+    // The answer to the palette order question, which a command cannot ask.
+    bool remap = false;
+    bool asIs = false;
+    bool transparentIndex0 = false;
 };
 
 // What "vxr help import" says below the options.

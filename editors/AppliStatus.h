@@ -19,4 +19,7 @@ struct TAppliStatus {
     // The first save after a file is opened keeps the file as opened beside
     // it ("UNIT.BIN.bak"); File > Keep backup turns it off.
     bool KeepBackup = true;
+    // Palette matching gives fully transparent pixels (of a PNG) index 0: a
+    // choice of the Edit menu, kept in the settings.
+    bool TransparentIndex0 = false;
 };

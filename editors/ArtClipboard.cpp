@@ -81,7 +81,7 @@ TCheck BlockFromPicture(TQvDIB& picture, const TCharacterArt& art, const TGamePa
     TQvDIB reference(false);
     MakeFourBitPicture(reference, picture.GetWidth(), picture.GetHeight());
     SetPaletteColours(reference, palette);
-    const TCheck check = MatchBitmap(picture, reference);
+    const TCheck check = MatchBitmap(picture, reference).Check;
     if (!check.Passed())
         return check;
     TIndexBlock matched{picture.GetWidth(), picture.GetHeight(), {}};

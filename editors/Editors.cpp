@@ -1,11 +1,13 @@
 #include "editors/Editors.h"
 
+#include "editors/FileRouting.h"
 #include "editors/PageEditor.h"
 #include "editors/PageImport.h"
 #include "editors/PageTransfer.h"
 #include "editors/PathText.h"
 #include "editors/UnitLayout.h"
 #include "editors/WldfLayout.h"
+#include "platform/TextCase.h"
 
 struct TEditors::State {
     State(WindowPort& port, TAppliStatus& status)
@@ -123,13 +125,34 @@ void TEditors::OpenFile(TPage page, const std::string& path)
 void TEditors::LoadBmp(TPage page, const std::string& path)
 {
     if (TPageEditor* editor = state_->ShownCharacter(page))
-        ImportBitmapFile(*editor, AbsolutePath(path));
+        ImportFile(*editor, AbsolutePath(path), TImportKind::Bitmap);
 }
 
 void TEditors::LoadPal(TPage page, const std::string& path)
 {
     if (TPageEditor* editor = state_->ShownCharacter(page))
-        ImportPaletteFile(*editor, AbsolutePath(path));
+        ImportFile(*editor, AbsolutePath(path), TImportKind::Palette);
+}
+
+void TEditors::OpenOrImport(TPage front, const std::string& path)
+{
+    const TFileKind kind = RecogniseFile(path);
+    if (kind == TFileKind::UnitBin || kind == TFileKind::WldfBin) {
+        OpenFile(kind == TFileKind::UnitBin ? TPage::UNIT : TPage::WLDF, path);
+        return;
+    }
+    std::optional<TImportKind> import = ImportKindOf(kind);
+    // A file of no known kind is refused by the reader its name asks for.
+    if (!import && (HasExtension(path, ".bmp") || HasExtension(path, ".png")))
+        import = TImportKind::Bitmap;
+    if (!import && HasExtension(path, ".pal"))
+        import = TImportKind::Palette;
+    if (import == TImportKind::Bitmap)
+        LoadBmp(front, path);
+    else if (import == TImportKind::Palette)
+        LoadPal(front, path);
+    else
+        OpenFile(front, path);
 }
 
 void TEditors::PastePicture(TPage page, const TQvDIB& picture)

@@ -48,12 +48,20 @@ public:
     // the chosen palette; the pixels take those indices, the palette stays.
     void LoadBmpMatched(TPage page);
     // The same commands with the file already chosen, for files dropped on the
-    // window and the recent-files menu: no dialog is shown.
+    // window and the recent-files menu: no dialog is shown. Like the dialogs,
+    // the imports tell the file by its content (see PageImport's ImportFile).
     void OpenFile(TPage page, const std::string& path);
     void LoadBmp(TPage page, const std::string& path);
     void LoadPal(TPage page, const std::string& path);
-    // A picture from the desktop clipboard: imported as "Import BMP..." would
-    // when it has 16 colours and the character's size, by palette matching
+    // A file dropped on the window or named on the command line, told by its
+    // content: a game file opens on its page; a picture or palette is
+    // imported into the page in front. A file of no known kind goes where its
+    // name points (a .bmp or .png to the bitmap import, a .pal to the palette
+    // import, anything else to the open of the page in front), to be refused
+    // there with that command's text.
+    void OpenOrImport(TPage front, const std::string& path);
+    // A picture from the desktop clipboard, taken as a picture file is: its
+    // indices and colours when it has 16 colours, by palette matching
     // otherwise, with the same boxes and texts.
     void PastePicture(TPage page, const TQvDIB& picture);
 

@@ -126,10 +126,9 @@ void TPageEditor::ReadFile(const std::string& path)
     const TPage page = layout_.Page;
     // Only a regular file is read: a FIFO or device would hold the window.
     TFileStream in(path, TFileMode::fmOpenRegular);
-    // One byte more than the file must hold tells a longer file from an exact one.
-    std::vector<std::uint8_t> bytes = ReadFileHead(in, layout_.FileSize + 1);
+    std::vector<std::uint8_t> bytes = ReadFileHead(in, BinReadLimit());
     if (LayoutForFileSize(std::int64_t(bytes.size())) != &layout_) {
-        port_.ShowError(kFileSizeIncorrect);
+        port_.ShowError(FileSizeIncorrect(bytes.size()));
         return;
     }
     buffer_ = std::move(bytes);

@@ -5,6 +5,8 @@
 #include "editors/PageEditor.h"
 #include "editors/PathText.h"
 #include "editors/RefusalBoxes.h"
+#include "pictures/PictureFile.h"
+#include "pictures/PngFile.h"
 #include "qvdib/QvDIB.h"
 
 #include <algorithm>
@@ -20,11 +22,6 @@ std::string OpenedText(const std::string& what, const std::string& source)
     return what + " (" + source + ") opened";
 }
 
-std::string MatchedText(const std::string& source)
-{
-    return OpenedText("Bitmap", source) + ", colours matched";
-}
-
 // Runs the import on a copy of the page's bytes. A refusal shows its box and
 // the status text and changes nothing; a stored import becomes one change
 // that can be undone, and the window shows its rounding report.
@@ -38,37 +35,64 @@ bool ApplyImport(TPageEditor& page, const std::string& what, const char* refused
         page.Port().SetStatusText(refusedStatus);
         return false;
     }
-    page.ChangeBuffer(what, [&bytes](std::span<std::uint8_t> buffer) { std::ranges::copy(bytes, buffer.begin()); });
+    page.ChangeBuffer(what + done.How,
+                      [&bytes](std::span<std::uint8_t> buffer) { std::ranges::copy(bytes, buffer.begin()); });
+    if (!done.Notes.empty())
+        page.Port().SetStatusText(what + done.How + done.Notes);
     page.Port().SetRoundingReport(done.RoundingReport);
     return true;
 }
 
-// The clipboard may hand over a compressed picture; its rows are read as
-// those of a file's picture are once expanded, which loses nothing.
-void Uncompress(TQvDIB& dib)
+// The palette order question in the window's box with Yes, No and Cancel.
+TBitmapChoices WindowChoices(TPageEditor& page, TBitmapFit fit)
 {
-    if (dib.GetPixelFormat() == TQvPixelFormat::qvPf4BitRLE)
-        dib.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
-    else if (dib.GetPixelFormat() == TQvPixelFormat::qvPf8BitRLE)
-        dib.SetPixelFormat(TQvPixelFormat::qvPf8Bit);
+    WindowPort& port = page.Port();
+    const auto ask = [&port](const std::string& question) {
+        switch (port.AskYesNoCancel(question)) {
+        case TYesNoCancel::Yes: return TOrderChoice::Renumber;
+        case TYesNoCancel::No: return TOrderChoice::AsIs;
+        case TYesNoCancel::Cancel: break;
+        }
+        return TOrderChoice::Cancel;
+    };
+    return TBitmapChoices{fit, ask, page.Status().TransparentIndex0};
+}
+
+void ImportBitmapFileAs(TPageEditor& page, const std::string& path, TBitmapFit fit)
+{
+    const TBitmapChoices choices = WindowChoices(page, fit);
+    const auto read = [&path](TQvDIB& bitmap, TTransparentPixels& transparent, const TDeclaredSize& size) {
+        ReadImportPicture(path, bitmap, transparent, size);
+    };
+    if (ApplyImport(page, OpenedText("Bitmap", FileNameOf(path)), kBitmapRefused,
+                    [&](const TImportTarget& target) { return ImportBitmapInto(target, choices, read); }))
+        page.Status().WorkUserDir = FolderOf(path);
 }
 
 } // namespace
 
+void ImportFile(TPageEditor& page, const std::string& path, TImportKind expected)
+{
+    const TFileKind kind = RecogniseFile(path);
+    if (kind == TFileKind::UnitBin || kind == TFileKind::WldfBin) {
+        page.Port().ShowError("\r\nThe file is " + FileKindText(kind) + ", not a picture or palette; File > Open opens it.");
+        page.Port().SetStatusText(expected == TImportKind::Bitmap ? kBitmapRefused : "Could not load palette.");
+        return;
+    }
+    if (ImportKindOf(kind).value_or(expected) == TImportKind::Bitmap)
+        ImportBitmapFile(page, path);
+    else
+        ImportPaletteFile(page, path);
+}
+
 void ImportBitmapFile(TPageEditor& page, const std::string& path)
 {
-    const auto read = [&path](TQvDIB& bitmap, const TQvDIB& shown) { return LoadBitmapChecked(path, bitmap, shown); };
-    if (ApplyImport(page, OpenedText("Bitmap", FileNameOf(path)), kBitmapRefused,
-                    [&read](const TImportTarget& target) { return ImportBitmapInto(target, TBitmapFit::AsIs, read); }))
-        page.Status().WorkUserDir = FolderOf(path);
+    ImportBitmapFileAs(page, path, TBitmapFit::Auto);
 }
 
 void ImportMatchedBitmapFile(TPageEditor& page, const std::string& path)
 {
-    const auto read = [&path](TQvDIB& bitmap, const TQvDIB& shown) { return LoadBitmapMatched(path, bitmap, shown); };
-    if (ApplyImport(page, MatchedText(FileNameOf(path)), kBitmapRefused,
-                    [&read](const TImportTarget& target) { return ImportBitmapInto(target, TBitmapFit::Matched, read); }))
-        page.Status().WorkUserDir = FolderOf(path);
+    ImportBitmapFileAs(page, path, TBitmapFit::Matched);
 }
 
 void ImportPaletteFile(TPageEditor& page, const std::string& path)
@@ -80,18 +104,8 @@ void ImportPaletteFile(TPageEditor& page, const std::string& path)
 
 void ImportPicture(TPageEditor& page, const TQvDIB& picture)
 {
-    TQvDIB source(false);
-    source.Assign(&picture);
-    Uncompress(source);
-    // Taken as it is when it could be a 16-colour file of the character's size.
-    const TQvDIB& shown = page.Picture();
-    const bool asIs = HoldsSixteenColours(source) && source.GetWidth() == shown.GetWidth() &&
-                      source.GetHeight() == shown.GetHeight();
-    const TBitmapFit fit = asIs ? TBitmapFit::AsIs : TBitmapFit::Matched;
-    const auto read = [&source, fit](TQvDIB& bitmap, const TQvDIB& character) {
-        bitmap.Assign(&source);
-        return CheckBitmapFit(fit, bitmap, character);
-    };
-    ApplyImport(page, asIs ? OpenedText("Bitmap", kClipboard) : MatchedText(kClipboard), kBitmapRefused,
-                [&read, fit](const TImportTarget& target) { return ImportBitmapInto(target, fit, read); });
+    const TBitmapChoices choices = WindowChoices(page, TBitmapFit::Auto);
+    const auto read = [&picture](TQvDIB& bitmap, TTransparentPixels&, const TDeclaredSize&) { bitmap.Assign(&picture); };
+    ApplyImport(page, OpenedText("Bitmap", kClipboard), kBitmapRefused,
+                [&](const TImportTarget& target) { return ImportBitmapInto(target, choices, read); });
 }

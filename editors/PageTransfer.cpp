@@ -16,6 +16,8 @@ constexpr const char* kBitmapFilter = "16 color bitmap (*.BMP)|*.bmp";
 constexpr const char* kPaletteFilter = "RIFF palette (*.PAL)|*.pal";
 // Palette matching takes a bitmap of any colour depth.
 constexpr const char* kAnyBitmapFilter = "Bitmap, any colours (*.BMP)|*.bmp";
+// The bitmap imports take PNG pictures too, listed after the BMP filter.
+constexpr const char* kPngFilter = "|PNG picture (*.PNG)|*.png";
 
 // Shows the save dialog with the proposed export name and runs the save
 // guard; the chosen path, or empty when the user cancelled or the guard
@@ -36,7 +38,8 @@ std::string ChooseExportTarget(TPageEditor& page, const char* filter, const std:
     return path;
 }
 
-std::string ChooseImportSource(TPageEditor& page, TFileDialog which, const char* filter, const std::string& extension)
+std::string ChooseImportSource(TPageEditor& page, TFileDialog which, const std::string& filter,
+                               const std::string& extension)
 {
     TFileDialogSettings& dialog = PrepareDialog(page.Port(), which, filter, extension, page.Status().WorkUserDir);
     KeepFileNameWithExtension(dialog, extension);
@@ -76,14 +79,16 @@ void SavePal(TPageEditor& page)
 
 void LoadBmp(TPageEditor& page)
 {
-    const std::string path = ChooseImportSource(page, TFileDialog::opidF, page.BitmapImportFilter(), ".bmp");
+    const std::string filter = std::string(page.BitmapImportFilter()) + kPngFilter;
+    const std::string path = ChooseImportSource(page, TFileDialog::opidF, filter, ".bmp");
     if (!path.empty())
-        ImportBitmapFile(page, path);
+        ImportFile(page, path, TImportKind::Bitmap);
 }
 
 void LoadBmpMatched(TPageEditor& page)
 {
-    const std::string path = ChooseImportSource(page, TFileDialog::opidF, kAnyBitmapFilter, ".bmp");
+    const std::string path =
+        ChooseImportSource(page, TFileDialog::opidF, std::string(kAnyBitmapFilter) + kPngFilter, ".bmp");
     if (!path.empty())
         ImportMatchedBitmapFile(page, path);
 }
@@ -92,5 +97,5 @@ void LoadPal(TPageEditor& page)
 {
     const std::string path = ChooseImportSource(page, TFileDialog::opdF, kPaletteFilter, ".pal");
     if (!path.empty())
-        ImportPaletteFile(page, path);
+        ImportFile(page, path, TImportKind::Palette);
 }

@@ -45,6 +45,8 @@ struct TFileDialogSettings {
 
 // The answers to the question whether to save a page's changes.
 enum class TSaveAnswer { Save, DontSave, Cancel };
+// The answers of a question with three buttons.
+enum class TYesNoCancel { Yes, No, Cancel };
 
 // ShowWarning and ShowError, the modal boxes, come from MessageBoxPort.
 class WindowPort : public MessageBoxPort {
@@ -54,6 +56,9 @@ public:
     virtual TSaveAnswer AskToSave(const std::string& question) = 0;
     // Modal box with the question icon and the buttons Yes and No; true for Yes.
     virtual bool AskQuestion(const std::string& text) = 0;
+    // Modal box with the question icon and the buttons Yes, No and Cancel;
+    // Esc and closing the box answer Cancel.
+    virtual TYesNoCancel AskYesNoCancel(const std::string& text) = 0;
     // Replaces the text of the status bar.
     virtual void SetStatusText(const std::string& text) = 0;
 

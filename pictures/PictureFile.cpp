@@ -57,25 +57,29 @@ void RequireSize(const TDeclaredSize& size, std::int64_t maxPixels, const std::o
 {
     RequireWithinPixelLimit(size.Width, size.Height, maxPixels);
     if (expected && (size.Width != expected->Width || size.Height != expected->Height))
-        throw EPictureSize("Bitmap has wrong resolution."); // the window's words for it
+        throw EPictureSize(size);
 }
 
-TPictureRead ReadPng(TStream& stream, TQvDIB& dib, std::int64_t maxPixels, const std::optional<TDeclaredSize>& expected)
+TPictureRead ReadPng(TStream& stream, TQvDIB& dib, std::int64_t maxPixels, const std::optional<TDeclaredSize>& expected,
+                     TTransparentPixels* transparent)
 {
     const std::int64_t start = stream.Position();
     const TPngHeader header = ReadPngHeader(stream);
     // Both sides are below 2^31 (the header's rule, which libspng checks).
     RequireSize(TDeclaredSize{int(header.Width), int(header.Height)}, maxPixels, expected);
     stream.SetPosition(start);
-    return {TPictureFormat::Png, LoadPngFromStream(stream, dib).NonOpaquePixels};
+    return {TPictureFormat::Png, LoadPngFromStream(stream, dib, transparent).NonOpaquePixels};
 }
 
 } // namespace
 
-TPictureRead ReadPicture(TStream& stream, TQvDIB& dib, std::int64_t maxPixels, std::optional<TDeclaredSize> expected)
+TPictureRead ReadPicture(TStream& stream, TQvDIB& dib, std::int64_t maxPixels, std::optional<TDeclaredSize> expected,
+                         TTransparentPixels* transparent)
 {
     if (StartsAsPng(stream))
-        return ReadPng(stream, dib, maxPixels, expected);
+        return ReadPng(stream, dib, maxPixels, expected, transparent);
+    if (transparent != nullptr)
+        *transparent = {};
     if (const std::optional<TDeclaredSize> declared = DeclaredBmpSize(stream))
         RequireSize(*declared, maxPixels, expected);
     TQvDIB loaded(dib.GetUseFMO());

@@ -12,6 +12,7 @@
 
 class TQvDIB;
 class TStream;
+struct TTransparentPixels;
 
 enum class TPictureFormat { Bmp, Png };
 
@@ -27,16 +28,25 @@ struct TDeclaredSize {
 };
 
 // A picture whose header declares another size than the one asked for:
-// "Bitmap has wrong resolution.", as the window says it.
-VXR_DECLARE_EXCEPTION(EPictureSize, Exception);
+// "Bitmap has wrong resolution.", as the window says it, with the size found.
+class EPictureSize : public Exception {
+public:
+    explicit EPictureSize(const TDeclaredSize& found) : Exception("Bitmap has wrong resolution."), found_(found) {}
+    const TDeclaredSize& Found() const { return found_; }
+
+private:
+    TDeclaredSize found_;
+};
 
 // Replaces dib by the picture read from the stream's position; the stream
 // must be able to seek back over the first bytes. The size the header declares
 // is judged before anything is decoded: a picture of more than maxPixels
 // raises EPixelLimit, one of another size than expected (when given)
-// EPictureSize. dib is as it was after any failure.
+// EPictureSize. dib is as it was after any failure. When transparent is
+// given, it receives the fully transparent pixels of a PNG; it stays empty for
+// a BMP, which has no alpha.
 TPictureRead ReadPicture(TStream& stream, TQvDIB& dib, std::int64_t maxPixels,
-                         std::optional<TDeclaredSize> expected = std::nullopt);
+                         std::optional<TDeclaredSize> expected = std::nullopt, TTransparentPixels* transparent = nullptr);
 // The same from the file path; EFOpenError when it cannot be opened.
 TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t maxPixels,
                              std::optional<TDeclaredSize> expected = std::nullopt);

@@ -258,8 +258,13 @@ void Shape(TQvDIB& dib, const PngRowReader& rows, const spng_ihdr& ihdr)
 // seventh (every interlaced picture one row high), while its row info says the
 // end was reached all the same.
 void DecodeRows(spng_ctx* ctx, const StreamReader& reader, const spng_ihdr& ihdr, std::size_t rowBytes,
-                PngRowReader& rows, TQvDIB& dib)
+                PngRowReader& rows, TQvDIB& dib, std::uint8_t* transparent)
 {
+    const auto convert = [&](const std::uint8_t* row, std::uint32_t y) {
+        rows.Convert(row, dib.GetScanLine(int(y)));
+        if (transparent != nullptr)
+            rows.MarkTransparent(row, transparent + std::size_t(y) * ihdr.width);
+    };
     const bool interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
     const Block stored = NewSparseBuffer(interlaced ? rowBytes * ihdr.height : rowBytes);
     reader.Check(kLoad, spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE));
@@ -271,7 +276,7 @@ void DecodeRows(spng_ctx* ctx, const StreamReader& reader, const spng_ihdr& ihdr
         if (error != 0 && error != SPNG_EOI)
             break;
         if (!interlaced)
-            rows.Convert(row, dib.GetScanLine(int(info.row_num)));
+            convert(row, info.row_num);
     }
     if (error != SPNG_EOI)
         reader.Raise(kLoad, error);
@@ -279,7 +284,7 @@ void DecodeRows(spng_ctx* ctx, const StreamReader& reader, const spng_ihdr& ihdr
     // there, or whose last checksum is wrong, is refused like any other.
     reader.Check(kLoad, spng_decode_chunks(ctx));
     for (std::uint32_t y = 0; interlaced && y < ihdr.height; ++y)
-        rows.Convert(stored.get() + y * rowBytes, dib.GetScanLine(int(y)));
+        convert(stored.get() + y * rowBytes, y);
 }
 
 // The palette written: the picture's entries, as many as the depth can index,
@@ -381,7 +386,7 @@ TPngHeader ReadPngHeader(TStream& stream)
     return header;
 }
 
-TPngLoadResult LoadPngFromStream(TStream& stream, TQvDIB& dib)
+TPngLoadResult LoadPngFromStream(TStream& stream, TQvDIB& dib, TTransparentPixels* transparent)
 {
     StreamReader reader(stream);
     const Context ctx = NewDecoder(reader, kLoad);
@@ -391,9 +396,14 @@ TPngLoadResult LoadPngFromStream(TStream& stream, TQvDIB& dib)
 
     TQvDIB loaded(dib.GetUseFMO());
     Shape(loaded, rows, chunks.ihdr);
-    DecodeRows(ctx.get(), reader, chunks.ihdr, rowBytes, rows, loaded);
+    // As many flags as pixels, which the size checks above have bounded.
+    std::vector<std::uint8_t> flags =
+        transparent != nullptr ? NewBuffer(std::size_t(chunks.ihdr.width) * chunks.ihdr.height) : std::vector<std::uint8_t>{};
+    DecodeRows(ctx.get(), reader, chunks.ihdr, rowBytes, rows, loaded, transparent != nullptr ? flags.data() : nullptr);
 
     AdoptPicture(dib, loaded);
+    if (transparent != nullptr)
+        *transparent = TTransparentPixels{int(chunks.ihdr.width), std::move(flags)};
     return TPngLoadResult{rows.NonOpaquePixels()};
 }
 

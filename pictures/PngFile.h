@@ -5,7 +5,9 @@
 // and palette, greyscale of up to 8 bits becomes a palette picture of greys,
 // true colour becomes 24-bit. Samples of 16 bits are rounded to 8. A DIB has no
 // alpha, so alpha (an alpha channel or a tRNS chunk) is dropped onto black and
-// the pixels that were not opaque are counted for the caller to report.
+// the pixels that were not opaque are counted for the caller to report; an
+// indexed PNG's entries keep their colours whatever their alpha. A caller
+// that gives each fully transparent pixel a meaning of its own asks for them.
 //
 // Writing: 1-, 4- and 8-bit pictures become indexed PNGs of the same depth
 // with their palette, 24-bit pictures RGB; RLE pictures are decoded first.
@@ -16,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 class TQvDIB;
 class TStream;
@@ -54,6 +57,15 @@ struct TPngHeader {
 // EPngError when the file is not a PNG or those chunks are damaged.
 TPngHeader ReadPngHeader(TStream& stream);
 
+// The fully transparent pixels of a picture: one flag a pixel, 1 for such a
+// pixel, row by row from the top.
+struct TTransparentPixels {
+    int Width = 0;
+    std::vector<std::uint8_t> Flags;
+
+    bool At(int x, int y) const { return Flags[std::size_t(y) * std::size_t(Width) + std::size_t(x)] != 0; }
+};
+
 struct TPngLoadResult {
     // Pixels whose alpha was below full and that were therefore put onto black.
     std::int64_t NonOpaquePixels = 0;
@@ -63,8 +75,8 @@ struct TPngLoadResult {
 // pixel memory of dib's kind; the conversion settings of dib stay. EPngError
 // (or the stream's error) on a damaged or cut-off file and on a picture that
 // no DIB can hold, refused before any pixel memory is taken; dib is then as it
-// was.
-TPngLoadResult LoadPngFromStream(TStream& stream, TQvDIB& dib);
+// was. When transparent is given, it receives the fully transparent pixels.
+TPngLoadResult LoadPngFromStream(TStream& stream, TQvDIB& dib, TTransparentPixels* transparent = nullptr);
 
 // Writes the picture as a PNG file at the stream's position. Raises the
 // stream's error when it refuses bytes, EPngError when the encoder fails.

@@ -12,6 +12,18 @@ template <class Sample> Sample LoadSample(const std::uint8_t* at)
     return value;
 }
 
+// Sample number s of a decoded row: packed below 8 bits (first sample in the
+// high bits), 16-bit ones in host order.
+std::uint16_t PngSample(const std::uint8_t* png, std::size_t s, int depth)
+{
+    if (depth == 16)
+        return LoadSample<std::uint16_t>(png + 2 * s);
+    if (depth == 8)
+        return png[s];
+    const std::size_t bit = s * std::size_t(depth);
+    return std::uint16_t((png[bit / 8] >> (8 - depth - int(bit % 8))) & ((1 << depth) - 1));
+}
+
 template <class Sample> constexpr std::uint64_t kFullAlpha = (std::uint64_t(1) << (8 * sizeof(Sample))) - 1;
 
 // sample x alpha on black, rounded to 8 bits: round(255 x s x a / max^2).
@@ -96,6 +108,10 @@ void SwapRedBlue(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width)
 PngRowReader::PngRowReader(const spng_ihdr& ihdr, const spng_plte& plte, const spng_trns* trns) : ihdr_(ihdr)
 {
     const int depth = ihdr.bit_depth;
+    if (trns != nullptr && ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE)
+        trnsKey_ = std::array<std::uint16_t, 3>{trns->gray, 0, 0};
+    if (trns != nullptr && ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR)
+        trnsKey_ = std::array<std::uint16_t, 3>{trns->red, trns->green, trns->blue};
     switch (ihdr.color_type) {
     case SPNG_COLOR_TYPE_INDEXED:
         kind_ = depth == 2 ? Kind::Widen2To4 : Kind::Packed;
@@ -128,16 +144,17 @@ PngRowReader::PngRowReader(const spng_ihdr& ihdr, const spng_plte& plte, const s
     }
 }
 
+// The entries keep their colours: the alpha only says how a viewer would
+// blend them, and a game's transparent entry is still one of its colours.
 void PngRowReader::MakeIndexedPalette(const spng_plte& plte, const spng_trns* trns)
 {
     palette_.resize(plte.n_entries);
+    indexAlpha_.fill(255);
     for (std::uint32_t i = 0; i < plte.n_entries; ++i) {
         const spng_plte_entry& e = plte.entries[i];
-        const std::uint8_t alpha = trns != nullptr && i < trns->n_type3_entries ? trns->type3_alpha[i] : 255;
-        palette_[i] = RGBQUAD{OnBlack<std::uint8_t>(e.blue, alpha), OnBlack<std::uint8_t>(e.green, alpha),
-                              OnBlack<std::uint8_t>(e.red, alpha), 0};
-        transparentIndex_[i] = alpha != 255;
-        anyTransparentIndex_ = anyTransparentIndex_ || alpha != 255;
+        palette_[i] = RGBQUAD{e.blue, e.green, e.red, 0};
+        if (trns != nullptr && i < trns->n_type3_entries)
+            indexAlpha_[i] = trns->type3_alpha[i];
     }
 }
 
@@ -185,6 +202,31 @@ void PngRowReader::Convert(const std::uint8_t* png, std::uint8_t* dib)
     }
     if (anyTransparentIndex_)
         CountTransparentIndices(dib);
+}
+
+bool PngRowReader::FullyTransparent(const std::uint8_t* png, std::uint32_t x) const
+{
+    const int depth = ihdr_.bit_depth;
+    switch (ihdr_.color_type) {
+    case SPNG_COLOR_TYPE_INDEXED:
+        return indexAlpha_[PngSample(png, x, depth)] == 0;
+    case SPNG_COLOR_TYPE_GRAYSCALE:
+        return trnsKey_ && PngSample(png, x, depth) == (*trnsKey_)[0];
+    case SPNG_COLOR_TYPE_TRUECOLOR:
+        return trnsKey_ && PngSample(png, 3 * std::size_t(x), depth) == (*trnsKey_)[0] &&
+               PngSample(png, 3 * std::size_t(x) + 1, depth) == (*trnsKey_)[1] &&
+               PngSample(png, 3 * std::size_t(x) + 2, depth) == (*trnsKey_)[2];
+    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+        return PngSample(png, 2 * std::size_t(x) + 1, depth) == 0;
+    default: // RGBA
+        return PngSample(png, 4 * std::size_t(x) + 3, depth) == 0;
+    }
+}
+
+void PngRowReader::MarkTransparent(const std::uint8_t* png, std::uint8_t* flags) const
+{
+    for (std::uint32_t x = 0; x < ihdr_.width; ++x)
+        flags[x] = FullyTransparent(png, x) ? 1 : 0;
 }
 
 void PngRowReader::ConvertSamples(const std::uint8_t* png, std::uint8_t* dib)

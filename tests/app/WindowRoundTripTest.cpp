@@ -118,7 +118,7 @@ private slots:
         script.File(QString::fromStdString(wrongSize));
         script.Box(QMessageBox::Ok);
         s.Click("btnUNIT_LoadBmp", script);
-        QCOMPARE(script.shown.last(), QStringLiteral("error:\nBitmap has wrong resolution."));
+        QCOMPARE(script.shown.last(), QStringLiteral("error:\nBitmap has wrong resolution.\nthe picture is 24 x 48 pixels, the character 24 x 40"));
         QCOMPARE(s.window->StatusText(), std::string("Could not load bitmap"));
         QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Unchanged);
     }

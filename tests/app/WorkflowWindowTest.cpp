@@ -126,8 +126,59 @@ private slots:
         script.Box(QMessageBox::Ok);
         s.window->DropFiles({other});
         QTRY_VERIFY(script.Done());
-        QCOMPARE(script.shown, QStringList({QStringLiteral("error:\nFile size incorrect.")}));
+        QCOMPARE(script.shown, QStringList({QStringLiteral(
+            "error:\nFile size incorrect.\nthe file has 2 bytes; a UNIT.BIN has 65,536, a WLDFACE.BIN 131,072")}));
         QCOMPARE(s.window->PageMarker(TPage::WLDF), TPageMarker::Unchanged);
+    }
+
+    // The character on screen saved with its colour table the other way round:
+    // the same colours, every index another.
+    void aResortedPictureAsksWithYesNoAndCancel()
+    {
+        WindowFixture s;
+        s.window->DropFiles({s.unitBin});
+        TQvDIB resorted;
+        resorted.Assign(&s.window->Editors().Picture(TPage::UNIT));
+        TQvDIB shown;
+        shown.Assign(&resorted);
+        for (int i = 0; i < 16; ++i)
+            resorted.SetColors(i, shown.GetColors(15 - i));
+        for (int y = 0; y < resorted.GetHeight(); ++y)
+            for (int x = 0; x < (resorted.GetWidth() + 1) / 2; ++x)
+                resorted.GetScanLine(y)[x] = std::uint8_t(~shown.GetScanLine(y)[x]);
+        const std::string path = s.folder / "resorted.bmp";
+        resorted.SaveToFile(path);
+        const std::vector<std::uint8_t> before = Pixels(s.window->Editors().Picture(TPage::UNIT));
+        const QString question = QStringLiteral("question:The picture's 16 colours are Palette 1's in another order.\n"
+                                                "Keep the palette's order and renumber the pixels?");
+
+        ModalScript script;
+        script.Box(QMessageBox::Cancel);
+        s.window->DropFiles({path});
+        QTRY_VERIFY(script.Done());
+        QCOMPARE(script.shown, QStringList({question}));
+        QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Unchanged);
+
+        script.Box(QMessageBox::Yes);
+        s.window->DropFiles({path});
+        QTRY_VERIFY(script.Done());
+        const std::string status = s.window->StatusText();
+        QVERIFY2(status.starts_with("Bitmap (resorted.bmp) opened, pixels renumbered to Palette 1's order"), status.c_str());
+        QCOMPARE(Pixels(s.window->Editors().Picture(TPage::UNIT)), before); // twins keep their own index too
+    }
+
+    void theTransparentIndexChoiceIsKeptInTheSettings()
+    {
+        WindowFixture s;
+        QAction* choice = s.Action("actTransparentIndex0");
+        QVERIFY(choice->isCheckable());
+        QVERIFY(!choice->isChecked());
+        choice->trigger();
+        QVERIFY(s.window->Status().TransparentIndex0);
+        s.window.reset();
+        s.Start();
+        QVERIFY(s.Action("actTransparentIndex0")->isChecked());
+        QVERIFY(s.window->Status().TransparentIndex0);
     }
 
     void recentFilesReopenAndSurviveARestart()

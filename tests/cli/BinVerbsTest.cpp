@@ -194,13 +194,19 @@ TEST(BinVerbs, RefusalsPrintTheWindowsTextAndChangeNoFile)
         const char* err;
     };
     const Case cases[] = {
-        {"import UNIT.BIN --char 0A --palette 1 --bmp true.bmp", "vxr: true.bmp: Not a 16 color bitmap.\n"},
-        {"import UNIT.BIN --char 46 --palette 1 --bmp small.bmp", "vxr: small.bmp: Bitmap has wrong resolution.\n"},
+        {"import UNIT.BIN --char 0A --palette 1 --bmp true.bmp",
+         "vxr: true.bmp: Not a 16 color bitmap. (the picture has 24-bit colours without a table, so its colours were "
+         "matched to the palette: 960 pixels have colours outside the palette; the first is at (0, 0), colour #000000.)\n"},
+        {"import UNIT.BIN --char 46 --palette 1 --bmp small.bmp",
+         "vxr: small.bmp: Bitmap has wrong resolution. (the picture is 24 x 40 pixels, the character 48 x 48)\n"},
         {"import UNIT.BIN --char 0A --palette 1 --bmp junk.bmp",
          "vxr: junk.bmp: TQvInternalDIB.LoadFromFile: File type is invalid (not a BMP or PNG file)\n"},
-        {"import UNIT.BIN --char 0A --palette 1 --pal short.pal", "vxr: short.pal: Invalid file size.\n"},
-        {"import UNIT.BIN --char 0A --palette 1 --bmp small.bmp --pal short.pal", "vxr: short.pal: Invalid file size.\n"},
-        {"export short.BIN --char 0 --palette 1", "vxr: short.BIN: File size incorrect.\n"},
+        {"import UNIT.BIN --char 0A --palette 1 --pal short.pal",
+         "vxr: short.pal: Invalid file size. (the file is neither a picture, a palette nor a game file)\n"},
+        {"import UNIT.BIN --char 0A --palette 1 --bmp small.bmp --pal short.pal",
+         "vxr: short.pal: Invalid file size. (the file is neither a picture, a palette nor a game file)\n"},
+        {"export short.BIN --char 0 --palette 1",
+         "vxr: short.BIN: File size incorrect. (the file has 65,535 bytes; a UNIT.BIN has 65,536, a WLDFACE.BIN 131,072)\n"},
         {"export UNIT.BIN --char 52 --palette 1", "vxr: UNIT.BIN: UNIT.BIN has no character 52 (it holds 00 to 51).\n"},
         {"export UNIT.BIN --char 0A --palette 2", "vxr: UNIT.BIN: Character 0A does not offer palette 2 (it offers palette 1 only).\n"},
         {"export UNIT.BIN --char 0x4E --palette 3", "vxr: UNIT.BIN: Character 4E does not offer palette 3 (it offers palettes 1 and 2).\n"},
@@ -377,24 +383,27 @@ TEST(BinVerbs, PicturesTravelAsPngAsTheyDoAsBmp)
     EXPECT_EQ(Vxr(folder, "export WLDFACE.BIN --char 46 --palette 3 --png --bmp x.png").exitCode, 2);
 }
 
-TEST(BinVerbs, ImportedPngsAreCheckedAsBitmapsAndTransparencyIsReported)
+TEST(BinVerbs, ImportedPngsAreCheckedAsBitmapsAndKeepTheirTransparentColour)
 {
     TempFolder folder;
     MakeDemo(folder);
     const Bytes unit = ReadWholeFile(folder / "UNIT.BIN");
-    // 24 x 40 indexed pictures: 17 palette entries, and 16 with entry 0 transparent.
+    // 24 x 40 indexed pictures: 17 palette entries, and 16 whose entry 0, the
+    // game's magenta on its steps, is transparent.
     ASSERT_TRUE(RunPillow("import sys; from PIL import Image; d = sys.argv[1]\n"
                           "for n, extra in ((17, {}), (16, {\"transparency\": 0})):\n"
-                          "    im = Image.new(\"P\", (24, 40)); im.putpalette(list(range(3 * n)))\n"
+                          "    im = Image.new(\"P\", (24, 40)); im.putpalette([255, 0, 255] + [(8 * i) % 256 for i in range(3, 3 * n)])\n"
                           "    im.putdata([i % n for i in range(960)]); im.save(f\"{d}/p{n}.png\", **extra)\n",
                           folder.Path().string()));
     const Outcome many = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --bmp p17.png");
     EXPECT_EQ(many.exitCode, 1);
-    EXPECT_EQ(many.err, "vxr: p17.png: Not a 16 color bitmap.\n");
+    EXPECT_EQ(many.err.substr(0, many.err.find('(')), "vxr: p17.png: Not a 16 color bitmap. ");
     EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), unit);
 
     const Outcome clear = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --bmp p16.png --output out.BIN");
     EXPECT_EQ(clear.exitCode, 0) << clear.err;
-    EXPECT_EQ(clear.err.substr(0, clear.err.find('\n') + 1),
-              "vxr: p16.png: warning: 60 pixels were not opaque; a BMP has no alpha, so they were put onto black\n");
+    EXPECT_EQ(clear.err.find("not opaque"), std::string::npos) << "an indexed PNG loses no colour";
+    const Bytes out = ReadWholeFile(folder / "out.BIN");
+    const std::size_t entry0 = UNIT_PaletteOffset(10, 0);
+    EXPECT_EQ(out[entry0] | out[entry0 + 1] << 8, 0x7C1F) << "magenta, not black";
 }

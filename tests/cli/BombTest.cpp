@@ -145,9 +145,9 @@ std::string OverLimit(const std::string& file, const std::string& size, const st
 
 const BombCase kBombs[] = {
     {"import_checks_the_size_first", {"import", "UNIT.BIN", "--char", "0", "--palette", "1", "--bmp", "bomb.png"},
-     "vxr: bomb.png: Bitmap has wrong resolution.\n"},
+     "vxr: bomb.png: Bitmap has wrong resolution. (the picture is 16384 x 16384 pixels, the character 24 x 40)\n"},
     {"import_interlaced", {"import", "UNIT.BIN", "--char", "0", "--palette", "1", "--bmp", "interlaced.png"},
-     "vxr: interlaced.png: Bitmap has wrong resolution.\n"},
+     "vxr: interlaced.png: Bitmap has wrong resolution. (the picture is 16384 x 16384 pixels, the character 24 x 40)\n"},
     {"info", {"info", "bomb.png"}, kShortPng},
     {"info_interlaced", {"info", "interlaced.png"}, kShortInterlaced},
     {"convert", {"convert", "bomb.png", "out.bmp"}, kShortPng},

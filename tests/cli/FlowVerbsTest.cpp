@@ -38,16 +38,18 @@ TEST(FlowVerbs, MatchPaletteImportsWhatTheWindowImports)
     MakeDemoAndMirror(window);
     const Bytes demo = ReadWholeFile(folder / "UNIT.BIN");
 
-    const Outcome plain = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --bmp mirror.bmp");
-    EXPECT_EQ(plain.exitCode, 1);
-    EXPECT_EQ(plain.err, "vxr: mirror.bmp: Not a 16 color bitmap.\n");
+    // A 24-bit picture is matched without asking, as in the window.
+    const Outcome plain = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --bmp mirror.bmp --output plain.BIN");
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
     const Outcome run = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --bmp mirror.bmp --match-palette --output m.BIN --quiet");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out + run.err, "");
+    const std::string note = "colours matched; 10 pixels have a colour the palette holds more than once";
+    EXPECT_EQ(run.out + run.err, "mirror.bmp: " + note + "\n");
+    EXPECT_EQ(ReadWholeFile(folder / "plain.BIN"), ReadWholeFile(folder / "m.BIN"));
 
     window.port.files = {folder / "mirror.bmp"};
     window.editors.LoadBmpMatched(TPage::UNIT);
-    ASSERT_EQ(window.port.status, "Bitmap (mirror.bmp) opened, colours matched");
+    ASSERT_EQ(window.port.status, "Bitmap (mirror.bmp) opened, " + note);
     window.editors.SaveFile(TPage::UNIT);
     const Bytes matched = ReadWholeFile(folder / "m.BIN");
     EXPECT_EQ(matched, ReadWholeFile(folder / "UNIT.BIN"));
@@ -71,7 +73,7 @@ TEST(FlowVerbs, MatchPaletteRefusalsAndUsage)
     EXPECT_EQ(off.err, "vxr: off.bmp: 1 pixel has a colour outside the palette: (7, 2), colour #0102FF.\n");
     const Outcome size = Vxr(folder, "import UNIT.BIN --char 46 --palette 1 --bmp off.bmp --match-palette");
     EXPECT_EQ(size.exitCode, 1);
-    EXPECT_EQ(size.err, "vxr: off.bmp: Bitmap has wrong resolution.\n");
+    EXPECT_EQ(size.err, "vxr: off.bmp: Bitmap has wrong resolution. (the picture is 24 x 40 pixels, the character 48 x 48)\n");
     WritePalette(folder / "p.pal", StepPalette());
     const Outcome usage = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --pal p.pal --match-palette");
     EXPECT_EQ(usage.exitCode, 2);
@@ -166,7 +168,8 @@ TEST(FlowVerbs, SheetRefusesWhatIsNoGameFileAndAScaleOutOfRange)
     WriteWholeFile(folder / "short.BIN", Bytes(65535, 0));
     const Outcome wrong = Vxr(folder, "sheet short.BIN s.bmp");
     EXPECT_EQ(wrong.exitCode, 1);
-    EXPECT_EQ(wrong.err, "vxr: short.BIN: File size incorrect.\n");
+    EXPECT_EQ(wrong.err,
+              "vxr: short.BIN: File size incorrect. (the file has 65,535 bytes; a UNIT.BIN has 65,536, a WLDFACE.BIN 131,072)\n");
     for (const char* scale : {"0", "9"})
         EXPECT_EQ(Vxr(folder, std::string("sheet UNIT.BIN s.bmp --scale ") + scale).exitCode, 2) << scale;
     EXPECT_FALSE(std::filesystem::exists(folder / "s.bmp"));

@@ -1,5 +1,6 @@
 // The two pages through the window port: open, the character list, the
 // palette choice, the preview, saving and WLDFACE4.BIN.
+#include "editors/FileRouting.h"
 #include "editors/CharacterPicture.h"
 #include "editors/FileWrite.h"
 #include "editors/GameEncoding.h"
@@ -120,7 +121,7 @@ TEST(PageOpen, OnlyTheExactSizeOpensAndARefusalLeavesThePageAsItWas)
             EXPECT_EQ(state.combo, 0);
             continue;
         }
-        EXPECT_EQ(f.port.Boxes(), std::vector<std::string>{"error:\r\nFile size incorrect."});
+        EXPECT_EQ(f.port.Boxes(), std::vector<std::string>{"error:" + FileSizeIncorrect(std::size_t(c.size))});
         EXPECT_EQ(f.port.status, std::string("BIN file (") + PageFixture::FileNameFor(c.page) + ") opened");
         EXPECT_EQ(state.label, first);
         EXPECT_EQ(f.status.WorkOrgDir, f.folder / "");

@@ -2,6 +2,7 @@
 // the same checks, boxes, texts, markers and folders as through the dialogs,
 // and no dialog.
 #include "editors/DemoFiles.h"
+#include "editors/FileRouting.h"
 #include "support/PageFixture.h"
 #include "support/TestPictures.h"
 
@@ -30,7 +31,7 @@ TEST(PageSources, OpenFileWithAPathChecksTheSizeAndOffersToSaveFirst)
         const std::string wrong = f.folder / "other/wrong.bin";
         WriteWholeFile(wrong, MakeDemoFile(LayoutOf(page == TPage::UNIT ? TPage::WLDF : TPage::UNIT)));
         f.editors.OpenFile(page, wrong);
-        EXPECT_EQ(f.port.Boxes(), std::vector<std::string>{"error:\r\nFile size incorrect."});
+        EXPECT_EQ(f.port.Boxes(), std::vector<std::string>{"error:" + FileSizeIncorrect(LayoutOf(page == TPage::UNIT ? TPage::WLDF : TPage::UNIT).FileSize)});
         EXPECT_EQ(f.port.Page(page).label, first);
         EXPECT_EQ(f.status.WorkOrgDir, f.folder / "");
 
@@ -68,13 +69,15 @@ TEST(PageSources, ImportsWithAPathCheckAndReportAsTheDialogCommands)
          {}, "Bitmap (in) opened"},
         {"true_colour_bitmap", true,
          [](const std::string& p) { SaveColourPicture(p, 24, false, 24, 40, [](int, int) { return clBlack; }); },
-         {"error:\r\nNot a 16 color bitmap."}, "Could not load bitmap"},
+         {"error:\r\nNot a 16 color bitmap.\r\nthe picture has 24-bit colours without a table, so its colours were "
+          "matched to the palette:\r\n960 pixels have colours outside the palette; the first is at (0, 0), colour #000000."},
+         "Could not load bitmap"},
         {"bitmap_of_another_size", true,
          [](const std::string& p) { SaveColourPicture(p, 4, false, 48, 48, [](int, int) { return clBlack; }); },
-         {"error:\r\nBitmap has wrong resolution."}, "Could not load bitmap"},
+         {"error:\r\nBitmap has wrong resolution.\r\nthe picture is 48 x 48 pixels, the character 24 x 40"}, "Could not load bitmap"},
         {"palette", false, [](const std::string& p) { WritePalette(p, StepPalette()); }, {}, "Palette (in) opened"},
         {"short_palette", false, [](const std::string& p) { WriteWholeFile(p, Bytes(87, 0)); },
-         {"error:\r\nInvalid file size."}, "Could not load palette."},
+         {"error:\r\nInvalid file size.\r\nthe file is neither a picture, a palette nor a game file"}, "Could not load palette."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -161,8 +161,14 @@ void PrintTo(const Refusal& r, std::ostream* out)
 
 class PageImportRefusal : public ::testing::TestWithParam<Refusal> {};
 
-const std::string kNot16 = "error:\r\nNot a 16 color bitmap.";
-const std::string kWrongSize = "error:\r\nBitmap has wrong resolution.";
+// Pictures of other than 16 colours are matched to the palette, which holds
+// none of their colours: the original text, what the picture has, and the
+// pixels outside the palette.
+std::string NotMatched(const std::string& found, const char* colour)
+{
+    return "error:\r\nNot a 16 color bitmap.\r\n" + found + ", so its colours were matched to the palette:\r\n960 pixels "
+           "have colours outside the palette; the first is at (0, 0), colour #" + colour + ".";
+}
 
 } // namespace
 
@@ -200,15 +206,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"cancelled", 10, TFileDialog::opidF, [](const TempFolder&) { return std::string(); }, {}, nullptr, nullptr},
         Refusal{"colours_256", 10, TFileDialog::opidF,
                 [](const TempFolder& d) { return Save(d, "a.bmp", [](TQvDIB& b) { b.SetWidth(24); b.SetHeight(40); }); },
-                {kNot16}, "Could not load bitmap", nullptr},
+                {NotMatched("the picture has 256 colours in an 8-bit table", "000000")}, "Could not load bitmap", nullptr},
         Refusal{"true_colour", 10, TFileDialog::opidF,
                 [](const TempFolder& d) { return Save(d, "a.bmp", [](TQvDIB& b) { b.SetBitCount(24); b.SetWidth(24); b.SetHeight(40); }); },
-                {kNot16}, "Could not load bitmap", nullptr},
+                {NotMatched("the picture has 24-bit colours without a table", "000000")}, "Could not load bitmap", nullptr},
         Refusal{"true_colour_with_16_entry_table", 10, TFileDialog::opidF,
                 [](const TempFolder& d) {
                     return Save(d, "a.bmp", [](TQvDIB& b) { b.SetBitCount(24); b.SetWidth(24); b.SetHeight(40); b.SetPaletteSize(16); });
                 },
-                {kNot16}, "Could not load bitmap", nullptr},
+                {NotMatched("the picture has 24-bit colours (its table of 16 colours is not used by its pixels)", "000000")},
+                "Could not load bitmap", nullptr},
         Refusal{"one_bit_with_16_entry_table", 10, TFileDialog::opidF,
                 [](const TempFolder& d) {
                     BmpFile f;
@@ -221,37 +228,43 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteWholeFile(d / "a.bmp", f.Bytes());
                     return d / "a.bmp";
                 },
-                {kNot16}, "Could not load bitmap", nullptr},
+                {NotMatched("the picture has 16 colours in a 1-bit table", "030201")}, "Could not load bitmap", nullptr},
         Refusal{"eight_bit_16_colours_with_an_index_of_16", 10, TFileDialog::opidF,
                 [](const TempFolder& d) {
                     return Save(d, "a.bmp", [](TQvDIB& b) { b.SetWidth(24); b.SetHeight(40); b.SetPaletteSize(16); b.GetScanLine(39)[23] = 16; });
                 },
-                {kNot16}, "Could not load bitmap", nullptr},
+                {"error:\r\nNot a 16 color bitmap.\r\nthe picture has 16 colours in an 8-bit table, but pixel (23, 39) has "
+                 "index 16; its pixels may use only those 16 entries"},
+                "Could not load bitmap", nullptr},
         Refusal{"four_bit_of_8_colours", 10, TFileDialog::opidF,
                 [](const TempFolder& d) { return Save(d, "a.bmp", [](TQvDIB& b) { MakeFourBit(b, 24, 40); b.SetPaletteSize(8); }); },
-                {kNot16}, "Could not load bitmap", nullptr},
+                {NotMatched("the picture has 8 colours in a 4-bit table", "00C800")}, "Could not load bitmap", nullptr},
         Refusal{"four_bit_24x48", 10, TFileDialog::opidF,
                 [](const TempFolder& d) { return Save(d, "a.bmp", [](TQvDIB& b) { MakeFourBit(b, 24, 48); }); },
-                {kWrongSize}, "Could not load bitmap", nullptr},
+                {"error:\r\nBitmap has wrong resolution.\r\nthe picture is 24 x 48 pixels, the character 24 x 40"},
+                "Could not load bitmap", nullptr},
         Refusal{"four_bit_24x40_for_a_48x48_character", 70, TFileDialog::opidF,
                 [](const TempFolder& d) { return Save(d, "a.bmp", [](TQvDIB& b) { MakeFourBit(b, 24, 40); }); },
-                {kWrongSize}, "Could not load bitmap", nullptr},
-        Refusal{"rle4", 10, TFileDialog::opidF,
+                {"error:\r\nBitmap has wrong resolution.\r\nthe picture is 24 x 40 pixels, the character 48 x 48"},
+                "Could not load bitmap", nullptr},
+        Refusal{"rle4_of_another_size", 10, TFileDialog::opidF,
                 [](const TempFolder& d) {
                     return Save(d, "a.bmp", [](TQvDIB& b) {
                         b.SetBitCount(4);
                         b.SetWidth(24);
-                        b.SetHeight(40);
+                        b.SetHeight(48);
                         b.SetPixelFormat(TQvPixelFormat::qvPf4BitRLE);
                     });
                 },
-                {}, nullptr, "TQvDIB.GetScanLine: Bad DIB Type"},
+                {"error:\r\nBitmap has wrong resolution.\r\nthe picture is 24 x 48 pixels, the character 24 x 40"},
+                "Could not load bitmap", nullptr},
         Refusal{"not_a_bmp", 10, TFileDialog::opidF,
                 [](const TempFolder& d) { WriteWholeFile(d / "a.bmp", Bytes(100, 'x')); return d / "a.bmp"; },
                 {}, nullptr, "TQvInternalDIB.LoadFromFile: File type is invalid"},
         Refusal{"palette_of_87_bytes", 10, TFileDialog::opdF,
                 [](const TempFolder& d) { WriteWholeFile(d / "a.pal", Bytes(87, 0)); return d / "a.pal"; },
-                {"error:\r\nInvalid file size."}, "Could not load palette.", nullptr},
+                {"error:\r\nInvalid file size.\r\nthe file is neither a picture, a palette nor a game file"},
+                "Could not load palette.", nullptr},
         Refusal{"palette_cancelled", 10, TFileDialog::opdF, [](const TempFolder&) { return std::string(); }, {}, nullptr, nullptr}),
     ByName());
 
@@ -348,7 +361,8 @@ TEST(PageImport, DialogsStartInTheUserFolderAndKeepOnlyAFileNameOfTheirKind)
         const TFileDialogSettings& bmp = f.port.shownDialogs[2].second;
         EXPECT_EQ(bmp.FileName, "/old/picture.BMP");
         EXPECT_EQ(bmp.InitialDir, "/start/");
-        EXPECT_EQ(bmp.Filter, page == TPage::UNIT ? "*.BMP|*.bmp" : "16 color bitmap (*.BMP)|*.bmp");
+        EXPECT_EQ(bmp.Filter, page == TPage::UNIT ? "*.BMP|*.bmp|PNG picture (*.PNG)|*.png"
+                                                  : "16 color bitmap (*.BMP)|*.bmp|PNG picture (*.PNG)|*.png");
         EXPECT_EQ(bmp.DefaultExt, ".bmp");
         EXPECT_EQ(f.port.EventsOf("status:").size(), 1u) << "a cancelled dialog says nothing";
     }

@@ -21,11 +21,30 @@ int PlannedIndex(int x, int y)
     return (x / 6 + 5 * y) % 16;
 }
 
-// Entry 9 of StepPalette repeats entry 4: the lowest index wins.
-int MatchedIndex(int x, int y)
+// Entry 9 of StepPalette repeats entry 4: a pixel of that colour keeps the
+// index it had when that is 4 or 9, else takes the lowest, 4.
+int MatchedIndex(int x, int y, int had)
 {
     const int index = PlannedIndex(x, y);
-    return index == 9 ? 4 : index;
+    if (index != 4 && index != 9)
+        return index;
+    return had == 9 ? 9 : 4;
+}
+
+// How many pixels have the colour StepPalette holds twice.
+int RepeatedColourPixels(int width, int height)
+{
+    int count = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            count += PlannedIndex(x, y) == 4 || PlannedIndex(x, y) == 9;
+    return count;
+}
+
+std::string MatchedStatus(const std::string& source)
+{
+    return "Bitmap (" + source + ") opened, colours matched; " + std::to_string(RepeatedColourPixels(24, 40)) +
+           " pixels have a colour the palette holds more than once";
 }
 
 // Each component moved inside its step, row by row: the game keeps the same colour.
@@ -52,11 +71,21 @@ TQvDIB& Shown(PageFixture& f)
     return *f.port.Page(TPage::UNIT).preview;
 }
 
-void ExpectMatchedPixels(PageFixture& f)
+// The character's indices before the import, row by row.
+std::vector<int> IndicesOf(TQvDIB& shown)
+{
+    std::vector<int> indices;
+    for (int y = 0; y < shown.GetHeight(); ++y)
+        for (int x = 0; x < shown.GetWidth(); ++x)
+            indices.push_back(FourBitIndex(shown, x, y));
+    return indices;
+}
+
+void ExpectMatchedPixels(PageFixture& f, const std::vector<int>& before)
 {
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 24; ++x)
-            ASSERT_EQ(FourBitIndex(Shown(f), x, y), MatchedIndex(x, y)) << x << ", " << y;
+            ASSERT_EQ(FourBitIndex(Shown(f), x, y), MatchedIndex(x, y, before[std::size_t(24 * y + x)])) << x << ", " << y;
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(Shown(f).GetColors(i), StepPalette()[std::size_t(i)]) << "the palette stays";
 }
@@ -72,11 +101,13 @@ class MatchedImportOf : public ::testing::TestWithParam<Input> {};
 
 } // namespace
 
-TEST_P(MatchedImportOf, EveryPixelTakesTheLowestIndexOfItsRoundedColour)
+TEST_P(MatchedImportOf, EveryPixelTakesTheIndexOfItsRoundedColourKeepingItsOwnAmongTwins)
 {
     const Input& input = GetParam();
     PageFixture f;
     Prepare(f);
+    const std::vector<int> before = IndicesOf(Shown(f));
+    ASSERT_NE(std::ranges::count(before, 9), 0) << "some pixels have the second of the twins";
     const Palette16 palette = StepPalette();
     SaveColourPicture(f.folder / "in.bmp", input.bits, input.compressed, 24, 40, [&](int x, int y) {
         const TColor c = palette[std::size_t(PlannedIndex(x, y))];
@@ -85,15 +116,15 @@ TEST_P(MatchedImportOf, EveryPixelTakesTheLowestIndexOfItsRoundedColour)
     f.port.files = {f.folder / "in.bmp"};
     f.editors.LoadBmpMatched(TPage::UNIT);
     EXPECT_TRUE(f.port.Boxes().empty());
-    EXPECT_EQ(f.port.status, "Bitmap (in.bmp) opened, colours matched");
+    EXPECT_EQ(f.port.status, MatchedStatus("in.bmp"));
     EXPECT_EQ(f.port.roundingReport, "") << "no colour is stored, so none is rounded";
     EXPECT_EQ(f.port.Page(TPage::UNIT).marker, TPageMarker::Changed);
     EXPECT_EQ(f.status.WorkUserDir, f.folder / "");
     const TFileDialogSettings& dialog = f.port.shownDialogs.back().second;
     EXPECT_EQ(f.port.shownDialogs.back().first, TFileDialog::opidF);
-    EXPECT_EQ(dialog.Filter, "Bitmap, any colours (*.BMP)|*.bmp");
+    EXPECT_EQ(dialog.Filter, "Bitmap, any colours (*.BMP)|*.bmp|PNG picture (*.PNG)|*.png");
     EXPECT_EQ(dialog.InitialDir, "/start/");
-    ExpectMatchedPixels(f);
+    ExpectMatchedPixels(f, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, MatchedImportOf,
@@ -121,10 +152,12 @@ TEST(MatchedImport, PixelsOutsideThePaletteAreCountedAndTheFirstIsNamed)
             return off ? RGB(1, 2, 255) : palette[std::size_t(PlannedIndex(x, y))];
         });
         const Bytes before = BitmapFileBytes(Shown(f));
-        f.editors.LoadBmp(TPage::UNIT, f.folder / "in.bmp"); // not 16 colours: refused as ever
+        f.editors.LoadBmp(TPage::UNIT, f.folder / "in.bmp"); // not 16 colours: matched, and refused
         f.port.files = {f.folder / "in.bmp"};
         f.editors.LoadBmpMatched(TPage::UNIT);
-        EXPECT_EQ(f.port.Boxes(), (std::vector<std::string>{"error:\r\nNot a 16 color bitmap.", c.box}));
+        const std::string matched = "error:\r\nNot a 16 color bitmap.\r\nthe picture has 24-bit colours without a table, so "
+                                    "its colours were matched to the palette:" + std::string(c.box).substr(6);
+        EXPECT_EQ(f.port.Boxes(), (std::vector<std::string>{matched, c.box}));
         EXPECT_EQ(f.port.status, "Could not load bitmap");
         EXPECT_EQ(f.status.WorkUserDir, "/start/");
         EXPECT_EQ(BitmapFileBytes(Shown(f)), before);
@@ -140,7 +173,8 @@ TEST(MatchedImport, AWrongSizeIsRefusedWithTheUsualText)
     SaveColourPicture(f.folder / "in.bmp", 24, false, 24, 48, [](int, int) { return StepPalette()[0]; });
     f.port.files = {f.folder / "in.bmp"};
     f.editors.LoadBmpMatched(TPage::UNIT);
-    EXPECT_EQ(f.port.Boxes(), std::vector<std::string>{"error:\r\nBitmap has wrong resolution."});
+    EXPECT_EQ(f.port.Boxes(),
+              std::vector<std::string>{"error:\r\nBitmap has wrong resolution.\r\nthe picture is 24 x 48 pixels, the character 24 x 40"});
     EXPECT_EQ(f.port.status, "Could not load bitmap");
 }
 
@@ -162,7 +196,7 @@ TEST(MatchedImport, LeavesEveryPaletteByteAlone)
     });
     f.port.files = {f.folder / "face.bmp"};
     f.editors.LoadBmpMatched(TPage::WLDF);
-    ASSERT_EQ(f.port.status, "Bitmap (face.bmp) opened, colours matched");
+    ASSERT_EQ(f.port.status.rfind("Bitmap (face.bmp) opened, colours matched", 0), 0u) << f.port.status;
     f.editors.SaveFile(TPage::WLDF);
 
     const Bytes saved = ReadWholeFile(f.status.WLDF_FName);
@@ -190,19 +224,21 @@ TEST(PastePicture, SixteenColoursComeAsTheyAreAndOtherPicturesAreMatched)
         int height;
         bool sixteen; // taken as a 16-colour picture: its own table order and colours
         std::vector<std::string> boxes;
-        const char* status;
+        std::string status;
     };
     const Case cases[] = {
         {"four_bit", 4, false, 40, true, {}, "Bitmap (clipboard) opened"},
         {"rle4", 4, true, 40, true, {}, "Bitmap (clipboard) opened"},
-        {"true_colour", 24, false, 40, false, {}, "Bitmap (clipboard) opened, colours matched"},
-        {"eight_bit_256", 8, false, 40, false, {}, "Bitmap (clipboard) opened, colours matched"},
-        {"four_bit_wrong_size", 4, false, 48, false, {"error:\r\nBitmap has wrong resolution."}, "Could not load bitmap"},
+        {"true_colour", 24, false, 40, false, {}, MatchedStatus("clipboard")},
+        {"eight_bit_256", 8, false, 40, false, {}, MatchedStatus("clipboard")},
+        {"four_bit_wrong_size", 4, false, 48, false,
+         {"error:\r\nBitmap has wrong resolution.\r\nthe picture is 24 x 48 pixels, the character 24 x 40"}, "Could not load bitmap"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PageFixture f;
         Prepare(f);
+        const std::vector<int> before = IndicesOf(Shown(f));
         TQvDIB picture;
         MakeColourPicture(picture, c.bits, c.compressed, 24, c.height, planned);
         f.editors.PastePicture(TPage::UNIT, picture);
@@ -213,7 +249,7 @@ TEST(PastePicture, SixteenColoursComeAsTheyAreAndOtherPicturesAreMatched)
             continue;
         EXPECT_EQ(f.port.Page(TPage::UNIT).marker, TPageMarker::Changed);
         if (!c.sixteen) {
-            ExpectMatchedPixels(f);
+            ExpectMatchedPixels(f, before);
             continue;
         }
         // The picture's own indices and table: its colours in reverse order of use.
@@ -221,7 +257,7 @@ TEST(PastePicture, SixteenColoursComeAsTheyAreAndOtherPicturesAreMatched)
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 24; ++x)
                 ASSERT_EQ(shown.GetColors(FourBitIndex(shown, x, y)), planned(x, y));
-        EXPECT_NE(FourBitIndex(shown, 0, 0), MatchedIndex(0, 0));
+        EXPECT_NE(FourBitIndex(shown, 0, 0), MatchedIndex(0, 0, before[0]));
     }
 }
 

@@ -104,7 +104,8 @@ double Alpha(const PngPicture& p, std::uint32_t x, std::uint32_t y)
 }
 
 // What the picture should look like in a DIB: each colour scaled to 8 bits and
-// multiplied by its alpha (onto black), rounded.
+// multiplied by its alpha (onto black), rounded; an indexed PNG's entries keep
+// their colours whatever their alpha.
 Bytes ExpectedPixels(const PngPicture& p, std::int64_t& nonOpaque)
 {
     const double max = double((1u << p.depth) - 1);
@@ -112,7 +113,7 @@ Bytes ExpectedPixels(const PngPicture& p, std::int64_t& nonOpaque)
     nonOpaque = 0;
     for (std::uint32_t y = 0; y < p.height; ++y)
         for (std::uint32_t x = 0; x < p.width; ++x) {
-            const double alpha = Alpha(p, x, y);
+            const double alpha = p.colorType == 3 ? 1 : Alpha(p, x, y);
             nonOpaque += alpha < 1;
             for (int ch = 0; ch < 3; ++ch) {
                 const double value = p.colorType == 3 ? p.plte[p.Sample(x, y, 0)][std::size_t(ch)]
@@ -120,6 +121,16 @@ Bytes ExpectedPixels(const PngPicture& p, std::int64_t& nonOpaque)
                 rgb.push_back(std::uint8_t(std::lround(value * alpha)));
             }
         }
+    return rgb;
+}
+
+// Pillow's RGBA decoding without its alpha, as our reader keeps an indexed
+// PNG's colours.
+Bytes WithoutAlpha(const Bytes& rgba)
+{
+    Bytes rgb;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+        rgb.insert(rgb.end(), rgba.begin() + std::ptrdiff_t(i), rgba.begin() + std::ptrdiff_t(i + 3));
     return rgb;
 }
 
@@ -195,7 +206,24 @@ TEST_P(PngReadByPillow, PillowDecodesTheSameColours)
     ASSERT_TRUE(peer);
     TQvDIB dib;
     LoadPng(picture.Bytes(), dib);
-    EXPECT_EQ(OurPixels(dib), OnBlack(peer->rgb));
+    EXPECT_EQ(OurPixels(dib), c.colorType == 3 ? WithoutAlpha(peer->rgb) : OnBlack(peer->rgb));
+}
+
+// The pixels a caller may give a meaning of their own: alpha 0, an entry or
+// grey level tRNS makes fully transparent, or the tRNS colour.
+TEST_P(PngRead, NamesEveryFullyTransparentPixel)
+{
+    for (bool interlaced : {false, true}) {
+        const PngPicture picture = MakePicture(GetParam(), interlaced);
+        TMemoryStream stream(picture.Bytes());
+        TQvDIB dib;
+        TTransparentPixels transparent;
+        LoadPngFromStream(stream, dib, &transparent);
+        ASSERT_EQ(transparent.Flags.size(), std::size_t(picture.width * picture.height));
+        for (std::uint32_t y = 0; y < picture.height; ++y)
+            for (std::uint32_t x = 0; x < picture.width; ++x)
+                ASSERT_EQ(transparent.At(int(x), int(y)), Alpha(picture, x, y) == 0) << x << ", " << y;
+    }
 }
 
 namespace {
@@ -504,10 +532,11 @@ TEST(PngRead, PillowFilesHoldWhatPillowDecodes)
         EXPECT_EQ(dib.GetBitCount(), bitCount) << name;
         const auto peer = DecodeWithPillow(path, "RGBA");
         ASSERT_TRUE(peer) << name;
+        const bool indexed = name[0] == 'p';
         std::int64_t nonOpaque = 0;
-        for (std::size_t i = 3; i < peer->rgb.size(); i += 4)
+        for (std::size_t i = 3; i < peer->rgb.size() && !indexed; i += 4)
             nonOpaque += peer->rgb[i] != 255;
-        EXPECT_EQ(OurPixels(dib), OnBlack(peer->rgb)) << name;
+        EXPECT_EQ(OurPixels(dib), indexed ? WithoutAlpha(peer->rgb) : OnBlack(peer->rgb)) << name;
         EXPECT_EQ(result.NonOpaquePixels, nonOpaque) << name;
     }
 }

@@ -118,6 +118,20 @@ public:
         saveAnswers.pop_front();
         return answer;
     }
+    // The questions with Yes, No and Cancel take the next of threeWay; one
+    // nobody scripted fails the test and is answered Cancel.
+    std::deque<TYesNoCancel> threeWay;
+    TYesNoCancel AskYesNoCancel(const std::string& text) override
+    {
+        Log("question:" + text);
+        if (threeWay.empty()) {
+            ADD_FAILURE() << "unscripted question: " << text;
+            return TYesNoCancel::Cancel;
+        }
+        const TYesNoCancel answer = threeWay.front();
+        threeWay.pop_front();
+        return answer;
+    }
     void SetStatusText(const std::string& text) override
     {
         status = text;
