@@ -14,9 +14,9 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using FileBytes = std::vector<std::uint8_t>;
 
-std::uint16_t WordAt(const Bytes& bytes, std::size_t offset)
+std::uint16_t WordAt(const FileBytes& bytes, std::size_t offset)
 {
     return std::uint16_t(bytes[offset] | bytes[offset + 1] << 8);
 }
@@ -28,14 +28,14 @@ struct DemoFolder {
         WriteWholeFile(folder / "UNIT.BIN", MakeDemoFile(kUnitLayout));
         WriteWholeFile(folder / "WLDFACE.BIN", MakeDemoFile(kWldfLayout));
     }
-    Bytes Read(const char* name) const { return ReadWholeFile(folder / name); }
+    FileBytes Read(const char* name) const { return ReadWholeFile(folder / name); }
 };
 
 TEST(PaletteVerb, PrintsEachEntryAsTheFileStoresIt)
 {
     DemoFolder demo;
     // A word with bit 15 set is printed as stored, its colour as the game reads it.
-    Bytes unit = demo.Read("UNIT.BIN");
+    FileBytes unit = demo.Read("UNIT.BIN");
     const std::size_t palette = UNIT_PaletteOffset(0x46, 1);
     unit[palette + 2 * 3 + 1] |= 0x80;
     WriteWholeFile(demo.folder / "UNIT.BIN", unit);
@@ -72,7 +72,7 @@ TEST(PaletteVerb, PrintsEachEntryAsTheFileStoresIt)
 TEST(PaletteVerb, SetStoresAsAnImportDoesAndReportsEachRounding)
 {
     DemoFolder demo;
-    const Bytes before = demo.Read("WLDFACE.BIN");
+    const FileBytes before = demo.Read("WLDFACE.BIN");
     const Outcome set = Vxr(demo.folder, "palette WLDFACE.BIN --char 0x46 --palette 1 --set 5=#F8D8B3 --set a=1,2,3 "
                                          "--set 15=#FFFFFF --output NEW.BIN");
     ASSERT_EQ(set.exitCode, 0) << set.err;
@@ -89,7 +89,7 @@ TEST(PaletteVerb, SetStoresAsAnImportDoesAndReportsEachRounding)
     colours.SetColors(10, ScreenColour({1, 2, 3}));
     colours.SetColors(15, RGB(255, 255, 255));
     WriteRiffPalette(demo.folder / "same.pal", colours);
-    Bytes imported = before;
+    FileBytes imported = before;
     ASSERT_TRUE(ImportPaletteInto({kWldfLayout, imported, 0x46, 0}, demo.folder / "same.pal").Check.Passed());
     EXPECT_EQ(demo.Read("NEW.BIN"), imported);
     EXPECT_EQ(WordAt(imported, 0xFD80 + 10), 30 | 26 << 5 | 22 << 10) << "the group's copy of slot 0";
@@ -101,11 +101,11 @@ TEST(PaletteVerb, SetStoresAsAnImportDoesAndReportsEachRounding)
 TEST(PaletteVerb, SwapKeepsEveryPixelsColourInEveryPalette)
 {
     DemoFolder demo;
-    const Bytes before = demo.Read("UNIT.BIN");
+    const FileBytes before = demo.Read("UNIT.BIN");
     const Outcome swap = Vxr(demo.folder, "palette UNIT.BIN --char 0x46 --palette 1 --swap 1,0xE");
     EXPECT_EQ(swap.exitCode, 2) << "an index is one digit or 10 to 15";
     ASSERT_EQ(Vxr(demo.folder, "palette UNIT.BIN --char 0x46 --palette 1 --swap 1,E").exitCode, 0);
-    const Bytes after = demo.Read("UNIT.BIN");
+    const FileBytes after = demo.Read("UNIT.BIN");
     EXPECT_EQ(demo.Read("UNIT.BIN.bak"), before) << "BIN as it was, kept before it is replaced";
     ASSERT_EQ(Vxr(demo.folder, "palette UNIT.BIN --char 0x46 --palette 1 --swap 1,E --no-backup").exitCode, 0);
     EXPECT_EQ(demo.Read("UNIT.BIN.bak"), before) << "--no-backup keeps no new one";
@@ -125,7 +125,7 @@ TEST(PaletteVerb, SwapKeepsEveryPixelsColourInEveryPalette)
     EXPECT_EQ(SwapIndices(expected, 1, 14), moved);
     EXPECT_EQ(is, expected);
     // Nothing outside the character's picture and palettes changed.
-    Bytes rest = after;
+    FileBytes rest = after;
     StoreCharacterArt(kUnitLayout, rest, 0x46, is, was);
     EXPECT_EQ(rest, before);
 }
@@ -146,7 +146,7 @@ TEST(PaletteVerb, RefusalsChangeNoFile)
         {"--char 0x5 --palette 2 --set 1=0,0,0", 1, " does not offer palette 2 (it offers palette 1 only)."},
     };
     DemoFolder demo;
-    const Bytes before = demo.Read("UNIT.BIN");
+    const FileBytes before = demo.Read("UNIT.BIN");
     for (const Case& c : cases) {
         const Outcome refused = Vxr(demo.folder, std::string("palette UNIT.BIN ") + c.arguments);
         EXPECT_EQ(refused.exitCode, c.exitCode) << c.arguments;

@@ -183,9 +183,9 @@ TEST(ArtClipboard, IndexBlocksRoundTripAndForeignBytesAreRefused)
 {
     const TIndexBlock block{3, 2, {1, 2, 3, 4, 5, 15}};
     EXPECT_EQ(DecodeIndexBlock(EncodeIndexBlock(block)), block);
-    using Bytes = std::vector<std::uint8_t>;
-    for (const Bytes& bad : {Bytes{}, Bytes{1, 0, 1}, Bytes{1, 0, 1, 0}, Bytes{1, 0, 1, 0, 16}, Bytes{0, 0, 1, 0},
-                             Bytes{2, 0, 1, 0, 1}, Bytes{1, 1, 1, 0, 1}})
+    using Encoded = std::vector<std::uint8_t>;
+    for (const Encoded& bad : {Encoded{}, Encoded{1, 0, 1}, Encoded{1, 0, 1, 0}, Encoded{1, 0, 1, 0, 16}, Encoded{0, 0, 1, 0},
+                             Encoded{2, 0, 1, 0, 1}, Encoded{1, 1, 1, 0, 1}})
         EXPECT_EQ(DecodeIndexBlock(bad), std::nullopt) << bad.size();
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using FileBytes = std::vector<std::uint8_t>;
 
 // The page editor behind the fixture's page, through a fresh open of its file.
 struct EditingFixture : PageFixture {
@@ -33,7 +33,7 @@ struct EditingFixture : PageFixture {
         page.SelectBmp();
         ASSERT_TRUE(editing.Follow());
     }
-    Bytes Buffer() { return Bytes(page.Buffer().begin(), page.Buffer().end()); }
+    FileBytes Buffer() { return FileBytes(page.Buffer().begin(), page.Buffer().end()); }
 };
 
 TEST(CharacterEditing, ReadsThePixelsAndPalettesAsTheGameKeepsThem)
@@ -43,7 +43,7 @@ TEST(CharacterEditing, ReadsThePixelsAndPalettesAsTheGameKeepsThem)
     const TCharacterArt& art = f.editing.Art();
     ASSERT_EQ(art.Width(), 48);
     ASSERT_EQ(art.Palettes.size(), 3u);
-    const Bytes bytes = f.Buffer();
+    const FileBytes bytes = f.Buffer();
     // The left pixel of a pair is the low half of the byte in the file.
     const std::size_t row5 = UNIT_PictureOffset(70) + 5 * 128;
     EXPECT_EQ(art.At({0, 5}), bytes[row5] & 15);
@@ -56,7 +56,7 @@ TEST(CharacterEditing, ACommitIsOneStepOfThePageHistoryWithItsText)
 {
     EditingFixture f(TPage::UNIT);
     f.Show(TPage::UNIT, 5, 0);
-    const Bytes opened = f.Buffer();
+    const FileBytes opened = f.Buffer();
     TCharacterArt art = f.editing.Art();
     const std::uint8_t index = std::uint8_t(art.At({3, 4}) ^ 1);
     DrawLine(art, {3, 4}, {3, 4}, index);
@@ -64,7 +64,7 @@ TEST(CharacterEditing, ACommitIsOneStepOfThePageHistoryWithItsText)
     EXPECT_EQ(f.port.status, "Drawn: 1 pixel");
     EXPECT_EQ(f.port.Page(TPage::UNIT).marker, TPageMarker::Changed);
     // Only the byte of that pixel pair changed, in its high half (the right pixel).
-    Bytes expected = opened;
+    FileBytes expected = opened;
     const std::size_t at = UNIT_PictureOffset(5) + 4 * 128 + 1;
     expected[at] = std::uint8_t((expected[at] & 0x0F) | index << 4);
     EXPECT_EQ(f.Buffer(), expected);
@@ -111,7 +111,7 @@ TEST(CharacterEditing, WldfacePaletteChangesReachTheMirrorCopiesAsAnImportDoes)
     for (const Case c : {Case{70, 0, 2}, Case{70, 1, 1}, Case{82, 0, 6}, Case{10, 0, 1}}) {
         EditingFixture f(TPage::WLDF);
         f.Show(TPage::WLDF, c.character, c.slot);
-        const Bytes opened = f.Buffer();
+        const FileBytes opened = f.Buffer();
         TCharacterArt art = f.editing.Art();
         for (int i = 0; i < 16; ++i)
             SetColour(art, c.slot, i, {i, 31 - i, (i * 7) % 32});
@@ -123,7 +123,7 @@ TEST(CharacterEditing, WldfacePaletteChangesReachTheMirrorCopiesAsAnImportDoes)
             colours.SetColors(i, ScreenColour({i, 31 - i, (i * 7) % 32}));
         const std::string pal = f.folder / "same.pal";
         WriteRiffPalette(pal, colours);
-        Bytes imported = opened;
+        FileBytes imported = opened;
         ASSERT_TRUE(ImportPaletteInto({kWldfLayout, imported, c.character, c.slot}, pal).Check.Passed());
         EXPECT_EQ(f.Buffer(), imported) << c.character;
         int places = 0;
