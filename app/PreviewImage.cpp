@@ -3,6 +3,7 @@
 #include "app/PictureRendering.h"
 #include "qvdib/QvDIB.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 TPreviewImage::TPreviewImage(QWidget* parent) : QWidget(parent) {}
@@ -39,4 +40,10 @@ void TPreviewImage::paintEvent(QPaintEvent*)
         Render();
     QPainter painter(this);
     painter.drawImage(0, 0, shown_);
+}
+
+void TPreviewImage::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit DoubleClicked();
 }

@@ -26,7 +26,11 @@ public:
     // of an unchanged size draws nothing.
     int DrawCount() const { return drawCount_; }
 
+signals:
+    void DoubleClicked();
+
 protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -1,5 +1,6 @@
 #include "app/TfrmMain.h"
 
+#include "app/EditorPlace.h"
 #include "app/FileDialogWidgets.h"
 #include "app/MessageBoxes.h"
 #include "app/PaletteThumbnails.h"
@@ -68,6 +69,7 @@ TfrmMain::TfrmMain(const TStartup& startup, QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
+    CloseCharacterEditor();
     RunCommand([this] { FormDestroy(); });
 }
 
@@ -158,6 +160,7 @@ void TfrmMain::FormCreate(const TStartup& startup)
     const TWindowPlace place = ReadWindowPlace(status_.AppPath);
     move(place.Left, place.Top);
     recent_ = ReadRecentFiles(status_.AppPath);
+    editorPlace_ = ReadEditorPlace(status_.AppPath);
     RebuildRecentMenu();
     editors_ = std::make_unique<TEditors>(*this, status_);
     ui_->actKeepBackup->setChecked(status_.KeepBackup);
@@ -171,6 +174,8 @@ void TfrmMain::FormDestroy()
 {
     WriteUserData(status_);
     WriteWindowPlace(status_, TWindowPlace{y(), x()}, recent_);
+    if (editorPlace_)
+        WriteEditorPlace(status_.AppPath, *editorPlace_);
     editors_.reset();
 }
 
@@ -191,10 +196,12 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 {
     bool mayClose = false;
     RunCommand([this, &mayClose] { mayClose = editors_->CloseQuery(); });
-    if (mayClose)
+    if (mayClose) {
+        CloseCharacterEditor();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void TfrmMain::pgcMChange(int)

@@ -3,16 +3,19 @@
 // the editors report back through the window port that this class implements.
 #pragma once
 
+#include "app/EditorPlace.h"
 #include "app/RecentFiles.h"
 #include "editors/AppliStatus.h"
 #include "editors/WindowPort.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QButtonGroup;
@@ -20,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QRadioButton;
 class TEditors;
+class TfrmCharacter;
 class TPaletteThumbnails;
 class TPreviewImage;
 
@@ -88,6 +92,19 @@ public:
     // box; the window stays usable. Nothing escapes into the event loop.
     void RunCommand(const std::function<void()>& command);
 
+    // Edit > Edit Character... (and a double-click on the preview): the
+    // character editor on the page in front, for its chosen character and
+    // palette; nothing before a file is open. The open editor, or nullptr.
+    void EditCharacter();
+    TfrmCharacter* CharacterEditor() const;
+    // Where the character editor was last, kept in the settings at exit.
+    std::optional<TEditorPlace>& EditorPlace() { return editorPlace_; }
+
+signals:
+    // The page's preview shows its character anew: after a change, an undo
+    // or a choice of character or palette.
+    void PagePictureShown(TPage page);
+
 public slots:
     void actUNIT_OpenFileExecute();
     void actWLDF_OpenFileExecute();
@@ -146,6 +163,7 @@ private:
     void CopyPicture();
     void PastePicture();
     void DropFile(const std::string& path);
+    void CloseCharacterEditor();
     TPage FrontPage() const;
     PageControls& Controls(TPage page);
     const PageControls& Controls(TPage page) const;
@@ -159,4 +177,6 @@ private:
     TAppliStatus status_;
     std::unique_ptr<TEditors> editors_;
     bool bringingToFront_ = false;
+    QPointer<TfrmCharacter> characterEditor_;
+    std::optional<TEditorPlace> editorPlace_;
 };

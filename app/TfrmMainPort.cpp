@@ -141,6 +141,7 @@ void TfrmMain::FocusCombo(TPage page)
 void TfrmMain::SetPreviewPicture(TPage page, const TQvDIB& picture)
 {
     Controls(page).preview->SetPicture(picture);
+    emit PagePictureShown(page);
 }
 
 void TfrmMain::SetPreviewBounds(TPage page, int left, int top, int width, int height)

@@ -4,6 +4,7 @@
 #include "app/TfrmMain.h"
 
 #include "app/PaletteThumbnails.h"
+#include "app/PreviewImage.h"
 #include "editors/Editors.h"
 #include "editors/FileRouting.h"
 #include "platform/Stream.h"
@@ -55,9 +56,11 @@ void TfrmMain::ConnectFrontPageCommands()
             RunCommand([this] { editors_->OfferReloads(); });
     });
     connect(u.actPastePicture, &QAction::triggered, this, [this] { RunCommand([this] { PastePicture(); }); });
+    connect(u.actEditCharacter, &QAction::triggered, this, &TfrmMain::EditCharacter);
     // A click on a palette's picture is a click on its radio item, which runs
     // the preview refresh as the user's own choice.
     for (TPage page : {TPage::UNIT, TPage::WLDF}) {
+        connect(Controls(page).preview, &TPreviewImage::DoubleClicked, this, &TfrmMain::EditCharacter);
         connect(Controls(page).thumbnails, &TPaletteThumbnails::PaletteClicked, this, [this, page](int slot) {
             QRadioButton* item = Controls(page).paletteItems[std::size_t(slot)];
             if (item->isEnabled() && !item->isChecked())
@@ -73,7 +76,8 @@ void TfrmMain::UpdateFrontPageActions()
     Ui::TfrmMain& u = *ui_;
     u.actUndo->setEnabled(front.canUndo);
     u.actRedo->setEnabled(front.canRedo);
-    for (QAction* action : {u.actSaveFile, u.actCopyPicture, u.actPastePicture, u.actLoadBmpMatched, u.actLoadNewArt})
+    for (QAction* action : {u.actSaveFile, u.actCopyPicture, u.actPastePicture, u.actLoadBmpMatched, u.actLoadNewArt,
+                            u.actEditCharacter})
         action->setEnabled(open);
 }
 

@@ -11,6 +11,7 @@
 #include "editors/WldfLayout.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -113,4 +114,20 @@ int RequireOffered(const TBinLayout& layout, int character, int palette)
                        kOffered[layout.SlotsOffered(character) - 1] + ").");
     }
     return slot;
+}
+
+bool SavesOverBin(const std::string& bin, const std::string& output)
+{
+    std::error_code unknown; // an output that does not exist yet is another file
+    return output.empty() || std::filesystem::equivalent(output, bin, unknown);
+}
+
+void KeepBackup(const std::string& bin, std::span<const std::uint8_t> read)
+{
+    const std::string backup = BackupName(bin);
+    try {
+        ReplaceFile(backup, read, kBackupOptions);
+    } catch (const std::exception& e) {
+        throw EFileError(backup, e.what(), bin + " was not saved; --no-backup saves it without a backup");
+    }
 }

@@ -41,6 +41,11 @@ std::vector<std::uint8_t> ExportedPictureBytes(const TQvDIB& picture, const std:
 void GuardSaveTarget(const std::string& path);
 // Replaces the file atomically (editors/FileWrite); a failure names it.
 void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// Whether a save to output (empty: none given) replaces BIN itself.
+bool SavesOverBin(const std::string& bin, const std::string& output);
+// BIN as it was read, in BIN.bak, before a verb replaces BIN: as the window's
+// first save after an open does. When it cannot be kept, BIN is not saved.
+void KeepBackup(const std::string& bin, std::span<const std::uint8_t> read);
 
 inline constexpr const char* kNotACharacterNumber =
     "must be a character number in hexadecimal, as the window shows it (1A, or 0x1A)";

@@ -14,6 +14,7 @@
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/PaletteCommand.h"
 #include "cli/PictureConversion.h"
 #include "pictures/PictureFile.h"
 #include "cli/RenderCommand.h"
@@ -252,6 +253,33 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
     return command;
 }
 
+CLI::App* AddPaletteCommand(CLI::App& app, PaletteOptions& options)
+{
+    CLI::App* command = app.add_subcommand("palette", "Print or change one palette of a character of a game file");
+    command->footer(kPaletteFooter);
+    AddCharacterOptions(*command, options.bin, options.character, options.palette);
+    command->add_flag("--json", options.json, "Print one JSON object instead of lines");
+    command->add_option("--set", options.set, "Store an entry, snapped to the game's steps (repeatable)")
+                           ->check(CLI::Validator(
+                               [](std::string& text) {
+                                   return TryParsePaletteSetting(text) ? std::string() : kPaletteSettingRule;
+                               },
+                               ""))
+                           ->type_name("I=#RRGGBB|I=r,g,b")
+                           ->allow_extra_args(false);
+    command->add_option("--swap", options.swap, "Swap two indices in the pixels and every palette")
+            ->check(CLI::Validator(
+                [](std::string& text) { return TryParseIndexPair(text) ? std::string() : kIndexPairRule; }, ""))
+            ->type_name("A,B");
+    command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");
+    command->add_flag("--no-backup", options.noBackup, "Replace BIN without keeping it as it was in BIN.bak");
+    command->parse_complete_callback([&options] {
+        if (!options.output.empty() && options.set.empty() && options.swap.empty())
+            throw CLI::ValidationError("--output", "needs --set or --swap: there is nothing to save");
+    });
+    return command;
+}
+
 CLI::App* AddExportAllCommand(CLI::App& app, ExportAllOptions& options)
 {
     CLI::App* command = app.add_subcommand("export-all", "Export every character in every palette it offers");
@@ -430,6 +458,7 @@ struct VerbOptions {
     RenderOptions render;
     ExportOptions exportOne;
     ImportOptions importOne;
+    PaletteOptions palette;
     ExportAllOptions exportAll;
     Wldface4Options wldface4;
     DemoOptions demo;
@@ -453,6 +482,7 @@ std::vector<Verb> AddVerbs(CLI::App& app, VerbOptions& o)
         {AddRenderCommand(app, o.render), [&o] { RunRender(o.render); return kExitSuccess; }},
         {AddExportCommand(app, o.exportOne), [&o] { RunExport(o.exportOne, std::cout); return kExitSuccess; }},
         {AddImportCommand(app, o.importOne), [&o] { RunImport(o.importOne, std::cout, std::cerr); return kExitSuccess; }},
+        {AddPaletteCommand(app, o.palette), [&o] { RunPalette(o.palette, std::cout, std::cerr); return kExitSuccess; }},
         {AddExportAllCommand(app, o.exportAll), [&o] { RunExportAll(o.exportAll, std::cout); return kExitSuccess; }},
         {AddWldface4Command(app, o.wldface4), [&o] { RunWldface4(o.wldface4, std::cout); return kExitSuccess; }},
         {AddDemoCommand(app, o.demo), [&o] { RunDemo(o.demo, std::cout); return kExitSuccess; }},

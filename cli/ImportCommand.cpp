@@ -64,25 +64,6 @@ TImportDone ImportBitmap(const TImportTarget& target, const std::string& path, c
     });
 }
 
-// Whether the save replaces BIN itself: no --output, or one naming the same file.
-bool SavesOverBin(const ImportOptions& options)
-{
-    std::error_code unknown; // an output that does not exist yet is another file
-    return options.output.empty() || std::filesystem::equivalent(options.output, options.bin, unknown);
-}
-
-// BIN as it was read, in BIN.bak, before BIN is replaced: as the window's
-// first save after an open does. Without it BIN is not saved.
-void KeepBackup(const std::string& bin, std::span<const std::uint8_t> read)
-{
-    const std::string backup = BackupName(bin);
-    try {
-        ReplaceFile(backup, read, kBackupOptions);
-    } catch (const std::exception& e) {
-        throw EFileError(backup, e.what(), bin + " was not saved; --no-backup saves it without a backup");
-    }
-}
-
 // A file given to --bmp or --pal, told by its content as a file dropped on
 // the window is; one of no known kind goes to the import its option names.
 TImportDone ImportSource(const TImportTarget& target, const std::string& path, TImportKind option,
@@ -178,7 +159,7 @@ void RunImport(const ImportOptions& options, std::ostream& out, std::ostream& re
     const std::string& output = options.output.empty() ? options.bin : options.output;
     GuardSaveTarget(output);
     TWrittenFiles written(out, options.quiet);
-    if (!options.noBackup && SavesOverBin(options)) {
+    if (!options.noBackup && SavesOverBin(options.bin, options.output)) {
         KeepBackup(options.bin, read);
         written.Written(BackupName(options.bin), options.bin + " as it was before");
     }

@@ -7,6 +7,7 @@
 #include "pictures/PixelLimit.h"
 #include "platform/TextCase.h"
 #include "cli/ProgressBar.h"
+#include "editors/ArtPalette.h"
 #include "qvdib/QvDIB.h"
 
 #include <algorithm>
@@ -102,12 +103,10 @@ bool ExactFormat(const std::string& format)
 
 bool ParseHexColour(const std::string& text, TColor& colour)
 {
-    const std::string digits = text.starts_with('#') ? text.substr(1) : text;
-    if (digits.size() != 6 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        return false;
-    const unsigned long value = std::stoul(digits, nullptr, 16);
-    colour = RGB(std::uint8_t(value >> 16), std::uint8_t(value >> 8), std::uint8_t(value));
-    return true;
+    const std::optional<TColor> parsed = ParseHexColourText(text);
+    if (parsed)
+        colour = *parsed;
+    return parsed.has_value();
 }
 
 std::vector<std::string> ConvertPicture(TQvDIB& dib, const ConversionRequest& request, const std::string& file)

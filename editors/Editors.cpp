@@ -171,3 +171,8 @@ const TQvDIB& TEditors::Picture(TPage page) const
 {
     return state_->Page(page).Picture();
 }
+
+TPageEditor& TEditors::PageEditor(TPage page)
+{
+    return state_->Page(page);
+}

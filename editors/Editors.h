@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TPageEditor;
 class TQvDIB;
 
 class TEditors {
@@ -68,6 +69,8 @@ public:
     void PastePicture(TPage page, const TQvDIB& picture);
 
     const TQvDIB& Picture(TPage page) const;
+    // The page itself, for the character editor, which commits through it.
+    TPageEditor& PageEditor(TPage page);
 
 private:
     struct State;

@@ -24,7 +24,7 @@ BELOW = {
 def in_window_code(path):
     """The window, its tests and the benchmarks of the window's own code."""
     return path.parts[0] == "app" or path.parts[:2] == ("tests", "app") or \
-        (path.parts[0] == "bench" and path.name in ("PreviewBench.cpp", "EmptyWindow.cpp"))
+        (path.parts[0] == "bench" and path.name in ("PreviewBench.cpp", "CharacterEditorBench.cpp", "EmptyWindow.cpp"))
 
 
 # Third-party headers that belong to one place only.
