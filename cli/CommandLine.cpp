@@ -103,6 +103,13 @@ void AddQuietFlag(CLI::App& command, bool& quiet)
     command.add_flag("--quiet,-q", quiet, "Print nothing for each file written");
 }
 
+// Where the verbs that change a BIN save it, and whether BIN.bak is kept.
+void AddSaveOptions(CLI::App& command, std::string& output, bool& noBackup)
+{
+    command.add_option("--output", output, "Save here instead of over BIN")->type_name("OUT.BIN");
+    command.add_flag("--no-backup", noBackup, "Replace BIN without keeping it as it was in BIN.bak");
+}
+
 // One function per verb: its arguments, options, checks and help.
 
 CLI::App* AddInfoCommand(CLI::App& app, InfoOptions& options)
@@ -247,8 +254,7 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
         ->needs(picture)
         ->type_name("N");
     command->add_flag("--dither", options.dither, "With --picture: diffuse the error onto the new palette")->needs(picture);
-    command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");
-    command->add_flag("--no-backup", options.noBackup, "Replace BIN without keeping it as it was in BIN.bak");
+    AddSaveOptions(*command, options.output, options.noBackup);
     AddQuietFlag(*command, options.quiet);
     return command;
 }
@@ -271,8 +277,7 @@ CLI::App* AddPaletteCommand(CLI::App& app, PaletteOptions& options)
             ->check(CLI::Validator(
                 [](std::string& text) { return TryParseIndexPair(text) ? std::string() : kIndexPairRule; }, ""))
             ->type_name("A,B");
-    command->add_option("--output", options.output, "Save here instead of over BIN")->type_name("OUT.BIN");
-    command->add_flag("--no-backup", options.noBackup, "Replace BIN without keeping it as it was in BIN.bak");
+    AddSaveOptions(*command, options.output, options.noBackup);
     command->parse_complete_callback([&options] {
         if (!options.output.empty() && options.set.empty() && options.swap.empty())
             throw CLI::ValidationError("--output", "needs --set or --swap: there is nothing to save");

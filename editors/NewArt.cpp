@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kEntries = 16;
+constexpr int kArtEntries = 16;
 // Lloyd passes at most; a picture of a character settles in far fewer.
 constexpr int kLloydPasses = 24;
 // Rounds of moving single entries out of a local minimum.
@@ -420,8 +420,8 @@ void MakeNewArtPicture(const TNewArt& art, TQvDIB& dib)
     made.SetBitCount(4);
     made.SetWidth(art.Width);
     made.SetHeight(art.Height);
-    made.SetPaletteSize(kEntries);
-    for (int i = 0; i < kEntries; ++i)
+    made.SetPaletteSize(kArtEntries);
+    for (int i = 0; i < kArtEntries; ++i)
         made.SetColors(i, art.Palette[std::size_t(i)]);
     for (int y = 0; y < art.Height; ++y) {
         std::uint8_t* row = made.GetScanLine(y);

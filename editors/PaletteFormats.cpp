@@ -14,7 +14,7 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-constexpr std::size_t kEntries = 16;
+constexpr std::size_t kFormatEntries = 16;
 constexpr std::size_t kActColours = 256;
 constexpr std::size_t kActTableBytes = 3 * kActColours;  // 768
 constexpr std::size_t kActFileBytes = kActTableBytes + 4; // 772: colours used, transparent index
@@ -201,12 +201,12 @@ const char* FormatName(TPaletteFormat format)
 TPaletteRead TakeSixteen(const std::vector<TColor>& colours, const TPaletteSummary& summary)
 {
     TPaletteRead read;
-    if (colours.size() < kEntries) {
+    if (colours.size() < kFormatEntries) {
         read.Check = RefusedCheck(-1, "\r\nThis is " + PaletteSummaryText(summary) + "; a character's palette needs 16.");
         return read;
     }
-    std::copy_n(colours.begin(), kEntries, read.Colours.begin());
-    if (colours.size() > kEntries)
+    std::copy_n(colours.begin(), kFormatEntries, read.Colours.begin());
+    if (colours.size() > kFormatEntries)
         read.Warning = PaletteSummaryText(summary) + ": the first 16 were taken";
     return read;
 }
@@ -241,7 +241,7 @@ std::vector<std::uint8_t> TextBytes(const std::string& text)
 std::vector<std::uint8_t> JascBytes(const TQvDIB& dib)
 {
     std::string text = "JASC-PAL\r\n0100\r\n16\r\n";
-    for (int i = 0; i < int(kEntries); ++i)
+    for (int i = 0; i < int(kFormatEntries); ++i)
         text += ColourLine(dib.GetColors(i), " ") + "\r\n";
     return TextBytes(text);
 }
@@ -249,7 +249,7 @@ std::vector<std::uint8_t> JascBytes(const TQvDIB& dib)
 std::vector<std::uint8_t> GimpBytes(const TQvDIB& dib, const std::string& name)
 {
     std::string text = "GIMP Palette\nName: " + GimpName(name) + "\nColumns: 16\n#\n";
-    for (int i = 0; i < int(kEntries); ++i)
+    for (int i = 0; i < int(kFormatEntries); ++i)
         text += ColourLine(dib.GetColors(i), "\t") + "\tIndex " + std::to_string(i) + "\n";
     return TextBytes(text);
 }
@@ -259,13 +259,13 @@ std::vector<std::uint8_t> GimpBytes(const TQvDIB& dib, const std::string& name)
 std::vector<std::uint8_t> ActBytes(const TQvDIB& dib)
 {
     std::vector<std::uint8_t> bytes(kActFileBytes, 0);
-    for (std::size_t i = 0; i < kEntries; ++i) {
+    for (std::size_t i = 0; i < kFormatEntries; ++i) {
         const TColor colour = dib.GetColors(int(i));
         bytes[3 * i] = GetRValue(colour);
         bytes[3 * i + 1] = GetGValue(colour);
         bytes[3 * i + 2] = GetBValue(colour);
     }
-    bytes[kActTableBytes + 1] = std::uint8_t(kEntries);
+    bytes[kActTableBytes + 1] = std::uint8_t(kFormatEntries);
     bytes[kActTableBytes + 2] = 0xFF;
     bytes[kActTableBytes + 3] = 0xFF;
     return bytes;

@@ -12,7 +12,7 @@ namespace {
 
 using PaletteFile = TRiffPaletteBytes;
 
-constexpr int kEntries = 16;
+constexpr int kRiffEntries = 16;
 constexpr std::size_t kFirstEntry = 24;
 constexpr std::uint16_t kPaletteVersion = 0x0300;
 
@@ -42,7 +42,7 @@ const char* RefusalText(Head file)
         return "\r\nInvalid file size.";
     if (!Spells(file, 0, "RIFF") || !Spells(file, 8, "PAL data") || Word(file, 20) != kPaletteVersion)
         return "\r\nNot a RIFF standard PAL file";
-    if (Word(file, 22) < kEntries)
+    if (Word(file, 22) < kRiffEntries)
         return "\r\nPalette has <16 colors";
     return nullptr;
 }
@@ -53,7 +53,7 @@ TRiffPaletteBytes RiffPaletteBytes(const TQvDIB& dib)
 {
     PaletteFile file{};
     std::memcpy(file.data(), kHeader, sizeof kHeader);
-    for (int i = 0; i < kEntries; ++i) {
+    for (int i = 0; i < kRiffEntries; ++i) {
         const TColor color = dib.GetColors(i);
         std::uint8_t* entry = file.data() + kFirstEntry + 4 * std::size_t(i);
         entry[0] = GetRValue(color);
@@ -73,7 +73,7 @@ TCheck ParseRiffPalette(std::span<const std::uint8_t> head, std::array<TColor, 1
 {
     if (const char* refusal = RefusalText(head))
         return RefusedCheck(-1, refusal);
-    for (int i = 0; i < kEntries; ++i) {
+    for (int i = 0; i < kRiffEntries; ++i) {
         const std::uint8_t* entry = head.data() + kFirstEntry + 4 * std::size_t(i);
         colours[std::size_t(i)] = RGB(entry[0], entry[1], entry[2]);
     }
@@ -96,7 +96,7 @@ TCheck ReadRiffPalette(TQvDIB& dib, const std::string& name)
     std::array<TColor, 16> colours{};
     TCheck check = ParseRiffPalette(std::span(file).first(got), colours);
     if (check.Passed())
-        for (int i = 0; i < kEntries; ++i)
+        for (int i = 0; i < kRiffEntries; ++i)
             dib.SetColors(i, colours[std::size_t(i)]);
     return check;
 }

@@ -116,13 +116,7 @@ public:
     TSaveAnswer AskToSave(const std::string& question) override
     {
         Log("warning:" + question);
-        if (saveAnswers.empty()) {
-            ADD_FAILURE() << "unscripted save question: " << question;
-            return TSaveAnswer::Cancel;
-        }
-        const TSaveAnswer answer = saveAnswers.front();
-        saveAnswers.pop_front();
-        return answer;
+        return NextAnswer(saveAnswers, question, TSaveAnswer::Cancel);
     }
     // The questions with Yes, No and Cancel take the next of threeWay; one
     // nobody scripted fails the test and is answered Cancel.
@@ -130,12 +124,18 @@ public:
     TYesNoCancel AskYesNoCancel(const std::string& text) override
     {
         Log("question:" + text);
-        if (threeWay.empty()) {
-            ADD_FAILURE() << "unscripted question: " << text;
-            return TYesNoCancel::Cancel;
+        return NextAnswer(threeWay, text, TYesNoCancel::Cancel);
+    }
+    // The next scripted answer; a question nobody scripted fails the test.
+    template <class Answer>
+    static Answer NextAnswer(std::deque<Answer>& answers, const std::string& question, Answer unscripted)
+    {
+        if (answers.empty()) {
+            ADD_FAILURE() << "unscripted question: " << question;
+            return unscripted;
         }
-        const TYesNoCancel answer = threeWay.front();
-        threeWay.pop_front();
+        const Answer answer = answers.front();
+        answers.pop_front();
         return answer;
     }
     void SetStatusText(const std::string& text) override
