@@ -12,6 +12,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/ExportAllCommand.h"
 #include "cli/ExportCommand.h"
+#include "cli/FileError.h"
 #include "cli/ImportCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/PaletteCommand.h"
@@ -545,8 +546,11 @@ int RunVxr(int argc, char** argv)
         return *exitCode;
     try {
         return RunChosenVerb(verbs);
-    } catch (const Exception& e) {
+    } catch (const EFileError& e) { // "vxr: FILE: ..." already
         std::cerr << e.what() << "\n";
+    } catch (const Exception& e) {
+        const std::string reason = SystemReason(e);
+        std::cerr << "vxr: " << e.what() << (reason.empty() ? "" : " (" + reason + ")") << "\n";
     } catch (const std::exception& e) {
         std::cerr << "vxr: " << e.what() << "\n";
     }

@@ -3,6 +3,7 @@
 #include "cli/ConvertEnds.h"
 #include "cli/FileBatch.h"
 #include "cli/FileError.h"
+#include "platform/Folders.h"
 #include "qvdib/QvDIB.h"
 
 #include <filesystem>
@@ -91,19 +92,11 @@ std::string OutputPath(const std::string& folder, const std::string& input, std:
     return output;
 }
 
-void MakeFolder(const std::string& folder)
-{
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        throw EFileError(folder, "Cannot create folder", error.message());
-}
-
 } // namespace
 
 bool ConvertEachFile(const ConvertOptions& options, const ConversionRequest& request, std::ostream& err)
 {
-    MakeFolder(options.outputDir);
+    ForFile(options.outputDir, [&] { MakeFolders(options.outputDir); });
     Round round(options.force ? ReadOnlyTarget::Replace : ReadOnlyTarget::Refuse, err);
     std::set<std::string> taken;
     std::size_t failed = 0;

@@ -7,6 +7,7 @@
 #include "editors/FileWrite.h"
 #include "editors/UnitLayout.h"
 #include "editors/WldfLayout.h"
+#include "platform/Folders.h"
 
 #include <filesystem>
 
@@ -33,7 +34,7 @@ void RefuseToReplace(const std::string& path, bool force)
 
 void RunDemo(const DemoOptions& options, std::ostream& out)
 {
-    ForFile(options.folder, [&] { std::filesystem::create_directories(options.folder); });
+    ForFile(options.folder, [&] { MakeFolders(options.folder); });
     const std::filesystem::path folder(options.folder);
     const std::string unit = (folder / "UNIT.BIN").string();
     const std::string wldface = (folder / "WLDFACE.BIN").string();

@@ -7,6 +7,7 @@
 #include "editors/CharacterPicture.h"
 #include "editors/FileWrite.h"
 #include "editors/RiffPalette.h"
+#include "platform/Folders.h"
 #include "qvdib/QvDIB.h"
 
 #include <filesystem>
@@ -45,7 +46,7 @@ const char* const kExportAllFooter =
 void RunExportAll(const ExportAllOptions& options, std::ostream& out)
 {
     const TBinFile file = ReadBinFile(options.bin);
-    ForFile(options.folder, [&] { std::filesystem::create_directories(options.folder); });
+    ForFile(options.folder, [&] { MakeFolders(options.folder); });
     const std::vector<TExport> plan = PlanExports(*file.Layout, options);
     for (const TExport& item : plan) {
         GuardSaveTarget(item.bmp);

@@ -6,6 +6,7 @@
 #include "cli/Messages.h"
 #include "platform/Exceptions.h"
 
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -25,14 +26,24 @@ private:
     std::string original_;
 };
 
+// The system's reason in words for an error that carries one ("Cannot
+// allocate memory"), else empty.
+inline std::string SystemReason(const Exception& error)
+{
+    return error.SystemError() != 0 ? std::strerror(error.SystemError()) : std::string();
+}
+
 // Runs work; an exception it raises is raised again as an EFileError that
-// names file, unless it already names one.
+// names file, unless it already names one, with the system's reason when the
+// error carries one.
 template <class Work> decltype(auto) ForFile(const std::string& file, Work&& work)
 {
     try {
         return work();
     } catch (const EFileError&) {
         throw;
+    } catch (const Exception& e) {
+        throw EFileError(file, e.what(), SystemReason(e));
     } catch (const std::exception& e) {
         throw EFileError(file, e.what());
     }

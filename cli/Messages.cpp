@@ -36,9 +36,10 @@ std::string HintFor(const std::string& message)
 std::string FileMessage(const std::string& file, const std::string& message, const std::string& reason)
 {
     const std::string note = reason.empty() ? HintFor(message) : reason;
-    // The platform's file errors ("Cannot write file "NAME". reason") name
-    // their file already.
-    const bool named = message.starts_with("Cannot ") && message.find(" file \"") != std::string::npos;
+    // The platform's file and folder errors ("Cannot write file "NAME".
+    // reason") name their file already.
+    const bool named = message.starts_with("Cannot ") &&
+                       (message.find(" file \"") != std::string::npos || message.find(" folder \"") != std::string::npos);
     return "vxr: " + (named ? std::string() : file + ": ") + message + (note.empty() ? "" : " (" + note + ")");
 }
 

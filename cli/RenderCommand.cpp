@@ -61,16 +61,17 @@ void RunRender(const RenderOptions& options)
     ForFile(options.input, [&] { ReadPictureFile(options.input, picture, options.maxPixels); });
     picture.HalfToneMode = kHalfTones.at(LowerCase(options.halftone)); // choices in any case
 
-    // The surface is a 24-bit image of the new size; the canvas draws straight into it.
+    // The surface is a 24-bit image of the new size; the canvas draws straight
+    // into it. Memory for it that cannot be had is told as a failure of OUT.
     TQvDIB out;
-    out.SetBitCount(24);
-    out.SetWidth(size.width);
-    out.SetHeight(size.height);
-    {
+    ForFile(options.output, [&] {
+        out.SetBitCount(24);
+        out.SetWidth(size.width);
+        out.SetHeight(size.height);
         TQvDIBCanvas canvas(&out);
         const TRect whole = options.mirror ? TRect{size.width, 0, 0, size.height} : TRect{0, 0, size.width, size.height};
         canvas.StretchDraw(whole, picture);
-    }
+    });
     ForFile(options.output, [&] {
         AtomicFile file(options.output);
         WritePicture(out, *FormatForName(options.output), file);

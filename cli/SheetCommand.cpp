@@ -1,6 +1,7 @@
 #include "cli/SheetCommand.h"
 
 #include "cli/BinSupport.h"
+#include "cli/FileError.h"
 #include "cli/WrittenFiles.h"
 #include "pictures/PictureFile.h"
 #include "editors/ContactSheet.h"
@@ -21,7 +22,8 @@ void RunSheet(const SheetOptions& options, std::ostream& out)
     const TBinFile file = ReadBinFile(options.bin);
     GuardSaveTarget(options.output);
     TQvDIB sheet(false);
-    DrawContactSheet(*file.Layout, file.Bytes, options.scale, sheet);
+    // Memory for the sheet that cannot be had is told as a failure of OUT.
+    ForFile(options.output, [&] { DrawContactSheet(*file.Layout, file.Bytes, options.scale, sheet); });
     SaveFile(options.output, PictureFileBytes(sheet, *FormatForName(options.output)));
     TWrittenFiles(out, options.quiet).Written(options.output, CharacterRange(0, file.Layout->CharacterCount - 1));
 }

@@ -1,18 +1,37 @@
 #include "editors/SaveGuard.h"
 
+#include "platform/Stream.h"
+
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Whether a file stands at the path. A path that cannot be looked at for any
-// other reason than its absence counts as a file, so the steps below report it.
-bool Exists(const std::string& name)
-{
+// What stands at the path: nothing, a file with its information, or a path
+// that cannot be looked at for another reason than its absence (a loop of
+// links, an I/O error), with the system's reason.
+struct Target {
+    bool exists = false;
+    int error = 0;
     struct stat info {};
-    return ::stat(name.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
+};
+
+Target LookAt(const std::string& name)
+{
+    Target target;
+    if (::stat(name.c_str(), &target.info) == 0)
+        target.exists = true;
+    else if (errno != ENOENT && errno != ENOTDIR)
+        target.exists = true, target.error = errno;
+    return target;
+}
+
+std::string WithReason(const char* text, int error)
+{
+    return std::string(text) + "\r\n" + std::strerror(error);
 }
 
 // The counterpart of the read-only attribute: the user may not write the file.
@@ -28,18 +47,21 @@ bool MayNotWrite(const std::string& name, const struct stat& info)
 
 TCheck CheckSaveTarget(const std::string& name, bool askOverwrite, const TAsk& ask)
 {
-    if (!Exists(name))
+    const Target target = LookAt(name);
+    if (!target.exists)
         return {};
+    // A folder can never be replaced by a file: no question is worth asking.
+    if (target.error == 0 && S_ISDIR(target.info.st_mode))
+        return RefusedCheck(kSaveTargetFolder, "\r\n" + FileErrorMessage("create", name, EISDIR));
     if (askOverwrite && !ask(kOverwriteQuestion))
         return DeclinedCheck(kSaveTargetDeclined, kOverwriteQuestion);
-    struct stat info {};
-    if (::stat(name.c_str(), &info) != 0)
-        return RefusedCheck(kSaveTargetUnreadable, "\r\nFailed to retrieve file information.");
-    if (!MayNotWrite(name, info))
+    if (target.error != 0)
+        return RefusedCheck(kSaveTargetUnreadable, WithReason("\r\nFailed to retrieve file information.", target.error));
+    if (!MayNotWrite(name, target.info))
         return {};
     if (!ask(kReadOnlyQuestion))
         return DeclinedCheck(kSaveTargetReadOnlyKept, kReadOnlyQuestion);
-    if (::chmod(name.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0)
-        return RefusedCheck(kSaveTargetPermissionFailed, "\r\nFailed to change file attributes.");
+    if (::chmod(name.c_str(), (target.info.st_mode & 07777) | S_IWUSR) != 0)
+        return RefusedCheck(kSaveTargetPermissionFailed, WithReason("\r\nFailed to change file attributes.", errno));
     return {};
 }

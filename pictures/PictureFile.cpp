@@ -8,7 +8,6 @@
 #include "qvdib/QvDIB.h"
 
 #include <array>
-#include <climits>
 #include <cstdint>
 #include <filesystem>
 
@@ -23,41 +22,13 @@ bool StartsAsPng(TStream& stream)
     return HasPngSignature(std::span(head.data(), got));
 }
 
-std::int64_t LittleEndian(const std::uint8_t* bytes, int count)
+void RequireSize(std::int64_t width, std::int64_t height, std::int64_t maxPixels,
+                 const std::optional<TDeclaredSize>& expected)
 {
-    std::uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i)
-        value = value << 8 | bytes[i];
-    return value;
-}
-
-// Width and height as a BMP header declares them (a top-down picture's height
-// as a count of rows); nothing for a file that is no BMP or whose header is too
-// short or damaged to tell, which the reader then refuses with its own reason.
-std::optional<TDeclaredSize> DeclaredBmpSize(TStream& stream)
-{
-    constexpr int kFileHeader = 14;
-    std::array<std::uint8_t, kFileHeader + 12> head{};
-    const std::int64_t start = stream.Position();
-    const std::size_t got = stream.Read(head.data(), head.size());
-    stream.SetPosition(start);
-    if (got < head.size() || head[0] != 'B' || head[1] != 'M')
-        return std::nullopt;
-    const std::int64_t headerSize = LittleEndian(&head[kFileHeader], 4);
-    const bool core = headerSize == 12;
-    const std::int64_t width = core ? LittleEndian(&head[18], 2) : std::int32_t(LittleEndian(&head[18], 4));
-    std::int64_t height = core ? LittleEndian(&head[20], 2) : std::int32_t(LittleEndian(&head[22], 4));
-    height = height < 0 ? -height : height;
-    if (width <= 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
-        return std::nullopt;
-    return TDeclaredSize{int(width), int(height)};
-}
-
-void RequireSize(const TDeclaredSize& size, std::int64_t maxPixels, const std::optional<TDeclaredSize>& expected)
-{
-    RequireWithinPixelLimit(size.Width, size.Height, maxPixels);
-    if (expected && (size.Width != expected->Width || size.Height != expected->Height))
-        throw EPictureSize(size);
+    RequireWithinPixelLimit(width, height, maxPixels);
+    // Within the limit, both sides fit an int.
+    if (expected && (width != expected->Width || height != expected->Height))
+        throw EPictureSize(TDeclaredSize{int(width), int(height)});
 }
 
 TPictureRead ReadPng(TStream& stream, TQvDIB& dib, std::int64_t maxPixels, const std::optional<TDeclaredSize>& expected,
@@ -66,7 +37,7 @@ TPictureRead ReadPng(TStream& stream, TQvDIB& dib, std::int64_t maxPixels, const
     const std::int64_t start = stream.Position();
     const TPngHeader header = ReadPngHeader(stream);
     // Both sides are below 2^31 (the header's rule, which libspng checks).
-    RequireSize(TDeclaredSize{int(header.Width), int(header.Height)}, maxPixels, expected);
+    RequireSize(header.Width, header.Height, maxPixels, expected);
     stream.SetPosition(start);
     return {TPictureFormat::Png, LoadPngFromStream(stream, dib, transparent).NonOpaquePixels};
 }
@@ -80,11 +51,12 @@ TPictureRead ReadPicture(TStream& stream, TQvDIB& dib, std::int64_t maxPixels, s
         return ReadPng(stream, dib, maxPixels, expected, transparent);
     if (transparent != nullptr)
         *transparent = {};
-    if (const std::optional<TDeclaredSize> declared = DeclaredBmpSize(stream))
-        RequireSize(*declared, maxPixels, expected);
+    // The reader's own checks of the headers come first; the size is judged
+    // before any pixel memory is taken.
     TQvDIB loaded(dib.GetUseFMO());
-    loaded.LoadFromStream(stream);
-    RequireSize(TDeclaredSize{loaded.GetWidth(), int(DIBRows(loaded.Storage().DIBInfos.Header))}, maxPixels, expected);
+    loaded.LoadFromStream(stream, [&](const BITMAPINFOHEADER& header) {
+        RequireSize(header.biWidth, DIBRows(header), maxPixels, expected);
+    });
     AdoptPicture(dib, loaded);
     return {};
 }
@@ -101,7 +73,7 @@ TRgbaPixels ReadRgbaPictureFile(const std::string& path, std::int64_t maxPixels,
     TFileStream stream(path, TFileMode::fmOpenRead);
     if (StartsAsPng(stream)) {
         const TPngHeader header = ReadPngHeader(stream);
-        RequireSize(TDeclaredSize{int(header.Width), int(header.Height)}, maxPixels, expected);
+        RequireSize(header.Width, header.Height, maxPixels, expected);
         stream.SetPosition(0);
         return LoadPngRgba(stream);
     }

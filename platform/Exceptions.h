@@ -7,15 +7,22 @@
 #include <string_view>
 
 // Base of every exception raised by the framework stand-ins and the library.
-// It carries a message text only.
+// It carries a message text and, where a system call failed underneath, that
+// call's error number, so that a front end can give the reason in words
+// without changing the library's own text.
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message) : message_(std::move(message)) {}
+    explicit Exception(std::string message, int systemError = 0)
+        : message_(std::move(message)), systemError_(systemError)
+    {
+    }
     const char* what() const noexcept override { return message_.c_str(); }
     const std::string& Message() const noexcept { return message_; }
+    int SystemError() const noexcept { return systemError_; } // 0: none known
 
 private:
     std::string message_;
+    int systemError_;
 };
 
 #define VXR_DECLARE_EXCEPTION(Name, Base) \

@@ -158,14 +158,16 @@ THandle CreateSharedMemory(std::size_t size)
     // handed descriptor 0, so move it out of the way.
     if (fd == 0) {
         const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 1);
+        const int error = errno;
         ::close(fd);
         if (moved < 0)
-            return 0;
+            return errno = error, 0;
         fd = moved;
     }
     if (::ftruncate(fd, off_t(std::max<std::size_t>(size, 1))) != 0) {
+        const int error = errno; // the caller tells the user why
         ::close(fd);
-        return 0;
+        return errno = error, 0;
     }
     return fd;
 }

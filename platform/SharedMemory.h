@@ -9,7 +9,8 @@
 
 using THandle = std::intptr_t;
 
-// Creates a zero-filled object of size bytes; returns 0 when the system refuses.
+// Creates a zero-filled object of size bytes; returns 0 when the system refuses,
+// with errno saying why.
 THandle CreateSharedMemory(std::size_t size);
 // Maps the whole object read-write; returns nullptr on failure.
 void* MapSharedMemory(THandle handle);

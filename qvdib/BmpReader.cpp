@@ -328,7 +328,7 @@ void ConvertCoreHeader(TQvDIBInfos& infos)
     }
 }
 
-void TQvInternalDIB::LoadFromStream(TStream& stream)
+void TQvInternalDIB::LoadFromStream(TStream& stream, const TBeforePixels& beforePixels)
 {
     OwnedDIBInfos local(UseFMO);
     TQvDIBInfos& infos = *local;
@@ -351,6 +351,8 @@ void TQvInternalDIB::LoadFromStream(TStream& stream)
     if (h.biWidth <= 0 || h.biHeight == 0)
         throw EQvDIBInvalidDIB("TQvInternalDIB.LoadFromStream: Invalid Width or Height");
     const std::int64_t announced = AnnouncedPixelBytes(file, profile);
+    if (beforePixels)
+        beforePixels(h);
     if (h.biBitCount == 16 || h.biBitCount == 32) {
         StreamRows rows(stream, profile.RoomForPixels(file.bfOffBits));
         ConvertPackedPixels(rows, infos, UseFMO, kFileMessages);

@@ -3,6 +3,7 @@
 #include "qvdib/QvDIBErrors.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -51,11 +52,12 @@ void GetMemory(std::int64_t size, THandle& fileMapping, std::uint8_t*& bits, boo
     }
     const THandle handle = possible ? CreateSharedMemory(std::size_t(size)) : 0;
     if (handle == 0)
-        throw EOutOfResources("GetMemory: Cannot Make File Mapping Object");
+        throw EOutOfResources("GetMemory: Cannot Make File Mapping Object", possible ? errno : ENOMEM);
     void* view = MapSharedMemory(handle);
     if (view == nullptr) {
+        const int error = errno;
         CloseSharedMemory(handle);
-        throw EOutOfResources("GetMemory: Cannot Make View of File Map");
+        throw EOutOfResources("GetMemory: Cannot Make View of File Map", error);
     }
     fileMapping = handle;
     bits = static_cast<std::uint8_t*>(view);

@@ -8,6 +8,7 @@
 #include "qvdib/DIBTypes.h"
 
 #include <cstdint>
+#include <functional>
 
 enum class TQvPixelFormat : std::uint8_t;
 
@@ -76,6 +77,10 @@ private:
 
 // The storage behind one or more TQvDIB objects: one DIB with its header,
 // colour table, pixel memory and cached logical palette.
+// A look at a BMP file's header, as the storage will hold it, before its
+// pixels are read: a caller's own limits on what it takes.
+using TBeforePixels = std::function<void(const BITMAPINFOHEADER& header)>;
+
 class TQvInternalDIB {
 public:
     // A 1 x 1, 8-bit DIB with 256 black palette entries.
@@ -95,8 +100,10 @@ public:
     HPALETTE GetPalette() const;
 
     // Replaces the image by the BMP file read from the stream's position, or
-    // raises and leaves the storage as it was.
-    void LoadFromStream(TStream& stream);
+    // raises and leaves the storage as it was. beforePixels, when given, sees
+    // the header once every check of the headers has passed and before any
+    // pixel memory is taken; what it raises ends the read.
+    void LoadFromStream(TStream& stream, const TBeforePixels& beforePixels = {});
     // Writes the image as a BMP file at the stream's position.
     void SaveToStream(TStream& stream) const;
 

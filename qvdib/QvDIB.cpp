@@ -257,7 +257,12 @@ void TQvDIB::AssignTo(TPersistent& dest) const
 
 void TQvDIB::LoadFromStream(TStream& stream)
 {
-    ReplaceStorage([&](TQvInternalDIB& storage) { storage.LoadFromStream(stream); });
+    LoadFromStream(stream, {});
+}
+
+void TQvDIB::LoadFromStream(TStream& stream, const TBeforePixels& beforePixels)
+{
+    ReplaceStorage([&](TQvInternalDIB& storage) { storage.LoadFromStream(stream, beforePixels); });
 }
 
 void TQvDIB::SaveToStream(TStream& stream) const

@@ -61,6 +61,9 @@ public:
     void SetPixelFormat(TQvPixelFormat value);
 
     void LoadFromStream(TStream& stream) override;
+    // The same, with the caller's look at the header before the pixels are
+    // read (TBeforePixels).
+    void LoadFromStream(TStream& stream, const TBeforePixels& beforePixels);
     void SaveToStream(TStream& stream) const override;
 
     // Packed DIBs (format CF_DIB) in both directions; the palette handle that

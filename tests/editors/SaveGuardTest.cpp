@@ -18,11 +18,11 @@ const std::string kReadOnly = std::string("warning:") + kReadOnlyQuestion;
 
 struct GuardCase {
     const char* name;
-    int mode;         // the file's permissions; 0: no file; -1: a loop of links; -2: a file nobody may chmod
+    int mode; // the file's permissions; 0: no file; -1: a loop of links; -2: a file nobody may chmod; -3: a folder
     bool askOverwrite;
     std::deque<bool> answers;
     int result;
-    std::vector<std::string> boxes;
+    std::vector<std::string> boxes; // "{path}" stands for the target's path
     int modeAfter; // 0: not looked at
 };
 
@@ -40,6 +40,8 @@ std::string MakeTarget(const TempFolder& folder, int mode)
     if (mode == -1) {
         EXPECT_EQ(::symlink("loop-b", (folder / "target.bin").c_str()), 0);
         EXPECT_EQ(::symlink("target.bin", (folder / "loop-b").c_str()), 0);
+    } else if (mode == -3) {
+        EXPECT_EQ(::mkdir(path.c_str(), 0755), 0);
     } else if (mode == -2) {
         return "/proc/self/status"; // the kernel refuses to change its permissions, even for root
     } else if (mode > 0) {
@@ -62,7 +64,11 @@ TEST_P(SaveGuard, AsksAndAnswersAsTheTableSays)
     const TCheck check = CheckSaveTarget(path, c.askOverwrite, AskInBoxes(port));
     ShowRefusal(port, check); // as the window does
     EXPECT_EQ(check.Code, c.result);
-    EXPECT_EQ(port.events, c.boxes);
+    std::vector<std::string> boxes = c.boxes;
+    for (std::string& box : boxes)
+        if (const std::size_t at = box.find("{path}"); at != std::string::npos)
+            box.replace(at, 6, path);
+    EXPECT_EQ(port.events, boxes);
     EXPECT_TRUE(port.answers.empty()) << "a scripted answer was not asked for";
     if (c.modeAfter != 0) {
         struct stat info {};
@@ -85,8 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"read_only_cancel_keeps_it", 0444, true, {true, false}, kSaveTargetReadOnlyKept,
                   {kOverwrite, kReadOnly}, 0444},
         GuardCase{"ok_adds_only_the_owner_write_bit", 0404, false, {true}, 0, {kReadOnly}, 0604},
-        GuardCase{"unreadable_information", -1, false, {}, kSaveTargetUnreadable,
-                  {"error:\r\nFailed to retrieve file information."}, 0},
-        GuardCase{"permission_change_fails", -2, false, {true}, kSaveTargetPermissionFailed,
-                  {kReadOnly, "error:\r\nFailed to change file attributes."}, 0}),
+        GuardCase{"unreadable_information_says_why", -1, false, {}, kSaveTargetUnreadable,
+                  {"error:\r\nFailed to retrieve file information.\r\nToo many levels of symbolic links"}, 0},
+        GuardCase{"link_loop_asks_to_overwrite_first", -1, true, {true}, kSaveTargetUnreadable,
+                  {kOverwrite, "error:\r\nFailed to retrieve file information.\r\nToo many levels of symbolic links"}, 0},
+        GuardCase{"folder_refused_without_a_question", -3, true, {}, kSaveTargetFolder,
+                  {"error:\r\nCannot create file \"{path}\". Is a directory"}, 0},
+        GuardCase{"permission_change_fails_says_why", -2, false, {true}, kSaveTargetPermissionFailed,
+                  {kReadOnly, "error:\r\nFailed to change file attributes.\r\nOperation not permitted"}, 0}),
     ByName());
