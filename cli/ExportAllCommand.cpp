@@ -38,9 +38,12 @@ std::vector<TExport> PlanExports(const TBinLayout& layout, const ExportAllOption
 const char* const kExportAllFooter =
     "Writes a BMP and a RIFF palette for each character and each palette it offers,\n"
     "under the names the window proposes (UNIT-00-0.bmp, UNIT-00-0.pal, ...), into\n"
-    "DIR, which is made when missing. Existing files are replaced; when any of them\n"
-    "is read-only nothing is written. With --png the pictures are indexed 4-bit PNG\n"
-    "files (UNIT-00-0.png, ...) with the same 16 colours.\n"
+    "DIR, which is made when missing. Existing files are replaced; every one is\n"
+    "checked first, and when any is read-only or a folder nothing is written. When\n"
+    "saving itself fails midway (a full disk), the files saved before the failure\n"
+    "are new, each whole, the others keep what they held, and the message names the\n"
+    "file that failed. With --png the pictures are indexed 4-bit PNG files\n"
+    "(UNIT-00-0.png, ...) with the same 16 colours.\n"
     "Example: vxr export-all WLDFACE.BIN faces";
 
 void RunExportAll(const ExportAllOptions& options, std::ostream& out)

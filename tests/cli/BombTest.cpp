@@ -5,6 +5,7 @@
 #include "support/CaseNames.h"
 #include "support/PngEncoder.h"
 #include "support/RunVxr.h"
+#include "support/Sanitizer.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +23,9 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr long kMemoryLimitKilobytes = 64 * 1024;
 constexpr double kTimeLimitSeconds = 1.0;
 
-// AddressSanitizer keeps a shadow of every allocation, which it writes, and
-// starts at some 70 MB: a vxr built with it is judged by its answers alone.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMeasured = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMeasured = false;
-#else
-constexpr bool kMeasured = true;
-#endif
-#else
-constexpr bool kMeasured = true;
-#endif
+// A vxr built with AddressSanitizer starts at some 70 MB: it is judged by its
+// answers alone.
+constexpr bool kMeasured = !kUnderAddressSanitizer;
 
 struct Measured {
     int exitCode = -1;

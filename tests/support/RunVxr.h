@@ -31,10 +31,12 @@ inline std::string Text(const std::string& path)
 }
 
 // Runs vxr with the arguments (already quoted for the shell, redirections of
-// standard input allowed) inside folder.
-inline Outcome Vxr(const TempFolder& folder, const std::string& arguments)
+// standard input allowed) inside folder; before, when given, is a shell
+// command run first in the same shell, such as a resource limit.
+inline Outcome Vxr(const TempFolder& folder, const std::string& arguments, const std::string& before = {})
 {
-    const std::string command = "cd '" + folder.Path().string() + "' && '" + VxrPath() + "' " + arguments +
+    const std::string command = "cd '" + folder.Path().string() + "' && " + (before.empty() ? "" : before + " && ") +
+                                "'" + VxrPath() + "' " + arguments +
                                 " >'" + (folder / ".out") + "' 2>'" + (folder / ".err") + "'";
     const int status = std::system(command.c_str());
     Outcome outcome;
