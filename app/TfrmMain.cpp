@@ -164,6 +164,8 @@ void TfrmMain::FormCreate(const TStartup& startup)
     RebuildRecentMenu();
     editors_ = std::make_unique<TEditors>(*this, status_);
     ui_->actKeepBackup->setChecked(status_.KeepBackup);
+    ui_->actNumberedBackups->setChecked(status_.NumberedBackups);
+    ui_->actNumberedBackups->setEnabled(status_.KeepBackup);
     ui_->actTransparentIndex0->setChecked(status_.TransparentIndex0);
     UpdateFrontPageActions();
 }

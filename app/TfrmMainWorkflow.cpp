@@ -39,7 +39,11 @@ void TfrmMain::ConnectFrontPageCommands()
     connect(u.actOpenFrontFile, &QAction::triggered, this, [this] { RunCommand([this] { editors_->OpenFile(FrontPage()); }); });
     connect(u.actSaveFile, &QAction::triggered, this, [this] { RunCommand([this] { editors_->SaveFile(FrontPage()); }); });
     connect(u.actExit, &QAction::triggered, this, &QWidget::close);
-    connect(u.actKeepBackup, &QAction::toggled, this, [this](bool keep) { status_.KeepBackup = keep; });
+    connect(u.actKeepBackup, &QAction::toggled, this, [this](bool keep) {
+        status_.KeepBackup = keep;
+        ui_->actNumberedBackups->setEnabled(keep);
+    });
+    connect(u.actNumberedBackups, &QAction::toggled, this, [this](bool numbered) { status_.NumberedBackups = numbered; });
     connect(u.actUndo, &QAction::triggered, this, [this] { RunCommand([this] { editors_->Undo(FrontPage()); }); });
     // Ctrl+Y as well, the redo key of many editors on other systems.
     u.actRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});

@@ -122,12 +122,20 @@ bool SavesOverBin(const std::string& bin, const std::string& output)
     return output.empty() || std::filesystem::equivalent(output, bin, unknown);
 }
 
-void KeepBackup(const std::string& bin, std::span<const std::uint8_t> read)
+TBackupMode BackupModeOf(bool noBackup, const std::string& backup)
 {
-    const std::string backup = BackupName(bin);
+    return noBackup ? TBackupMode::None : BackupModeNamed(backup).value_or(TBackupMode::Original);
+}
+
+std::optional<std::string> KeepBinBackup(const std::string& bin, const std::string& output,
+                                         std::span<const std::uint8_t> read, std::span<const std::uint8_t> saved,
+                                         TBackupMode mode)
+{
+    if (!SavesOverBin(bin, output))
+        return std::nullopt;
     try {
-        ReplaceFile(backup, read, kBackupOptions);
+        return KeepBackup(bin, read, saved, mode);
     } catch (const std::exception& e) {
-        throw EFileError(backup, e.what(), bin + " was not saved; --no-backup saves it without a backup");
+        throw EFileError(BackupName(bin), e.what(), bin + " was not saved; --no-backup saves it without a backup");
     }
 }

@@ -3,6 +3,7 @@
 // checks' refusals turned into messages on standard error.
 #pragma once
 
+#include "editors/Backups.h"
 #include "editors/BinLayout.h"
 #include "editors/FileCheck.h"
 #include "platform/Exceptions.h"
@@ -43,9 +44,15 @@ void GuardSaveTarget(const std::string& path);
 void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes);
 // Whether a save to output (empty: none given) replaces BIN itself.
 bool SavesOverBin(const std::string& bin, const std::string& output);
-// BIN as it was read, in BIN.bak, before a verb replaces BIN: as the window's
-// first save after an open does. When it cannot be kept, BIN is not saved.
-void KeepBackup(const std::string& bin, std::span<const std::uint8_t> read);
+// The backup mode of --no-backup and --backup MODE ("original" or "numbered").
+TBackupMode BackupModeOf(bool noBackup, const std::string& backup);
+// Before a save to output replaces BIN itself, keeps BIN as it was read, as
+// the window's saves do (editors/Backups). Returns the backup written. When
+// it cannot be kept, BIN is not saved: the refusal names the backup and says
+// how to save without one.
+std::optional<std::string> KeepBinBackup(const std::string& bin, const std::string& output,
+                                         std::span<const std::uint8_t> read, std::span<const std::uint8_t> saved,
+                                         TBackupMode mode);
 
 inline constexpr const char* kNotACharacterNumber =
     "must be a character number in hexadecimal, as the window shows it (1A, or 0x1A)";

@@ -104,11 +104,18 @@ void AddQuietFlag(CLI::App& command, bool& quiet)
     command.add_flag("--quiet,-q", quiet, "Print nothing for each file written");
 }
 
-// Where the verbs that change a BIN save it, and whether BIN.bak is kept.
-void AddSaveOptions(CLI::App& command, std::string& output, bool& noBackup)
+// Where the verbs that change a BIN save it, and which backup of BIN is kept.
+void AddSaveOptions(CLI::App& command, std::string& output, bool& noBackup, std::string& backup)
 {
     command.add_option("--output", output, "Save here instead of over BIN")->type_name("OUT.BIN");
-    command.add_flag("--no-backup", noBackup, "Replace BIN without keeping it as it was in BIN.bak");
+    CLI::Option* none = command.add_flag("--no-backup", noBackup, "Replace BIN without keeping any backup of it");
+    command
+        .add_option("--backup", backup,
+                    "original (the default): keep BIN as it was before the first change in BIN.bak, never "
+                    "replaced while it exists; numbered: keep BIN as it was before each change in BIN.~1~, BIN.~2~, ...")
+        ->check(CLI::IsMember({"original", "numbered"}))
+        ->type_name("original|numbered")
+        ->excludes(none);
 }
 
 // One function per verb: its arguments, options, checks and help.
@@ -255,7 +262,7 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options)
         ->needs(picture)
         ->type_name("N");
     command->add_flag("--dither", options.dither, "With --picture: diffuse the error onto the new palette")->needs(picture);
-    AddSaveOptions(*command, options.output, options.noBackup);
+    AddSaveOptions(*command, options.output, options.noBackup, options.backup);
     AddQuietFlag(*command, options.quiet);
     return command;
 }
@@ -278,7 +285,7 @@ CLI::App* AddPaletteCommand(CLI::App& app, PaletteOptions& options)
             ->check(CLI::Validator(
                 [](std::string& text) { return TryParseIndexPair(text) ? std::string() : kIndexPairRule; }, ""))
             ->type_name("A,B");
-    AddSaveOptions(*command, options.output, options.noBackup);
+    AddSaveOptions(*command, options.output, options.noBackup, options.backup);
     command->parse_complete_callback([&options] {
         if (!options.output.empty() && options.set.empty() && options.swap.empty())
             throw CLI::ValidationError("--output", "needs --set or --swap: there is nothing to save");

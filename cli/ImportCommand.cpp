@@ -130,8 +130,10 @@ const char* const kImportFooter =
     "as a colour or for the pixels less than half opaque (transparent); --colours\n"
     "uses fewer than 16; --dither diffuses the error. Standard error gives the PSNR.\n"
     "A refused file changes nothing; the output is replaced only when complete.\n"
-    "Before BIN itself is replaced, BIN as it was read is kept beside it as BIN.bak\n"
-    "(an older BIN.bak is replaced), unless --no-backup is given.\n"
+    "Before a change replaces BIN itself, BIN as it was is kept beside it as BIN.bak,\n"
+    "which no later change replaces while it exists (the original survives until\n"
+    "you remove it); --backup numbered keeps every step as BIN.~1~, BIN.~2~, ...;\n"
+    "--no-backup keeps none.\n"
     "Examples: vxr import UNIT.BIN --char 0x1A --palette 1 --bmp UNIT-1A-0.bmp\n"
     "          vxr import UNIT.BIN --char 0x1A --palette 1 --bmp painted.bmp --match-palette\n"
     "          vxr import UNIT.BIN --char 0x1A --palette 1 --picture art.png --index0 transparent";
@@ -159,10 +161,9 @@ void RunImport(const ImportOptions& options, std::ostream& out, std::ostream& re
     const std::string& output = options.output.empty() ? options.bin : options.output;
     GuardSaveTarget(output);
     TWrittenFiles written(out, options.quiet);
-    if (!options.noBackup && SavesOverBin(options.bin, options.output)) {
-        KeepBackup(options.bin, read);
-        written.Written(BackupName(options.bin), options.bin + " as it was before");
-    }
+    const TBackupMode backup = BackupModeOf(options.noBackup, options.backup);
+    if (const std::optional<std::string> kept = KeepBinBackup(options.bin, options.output, read, file.Bytes, backup))
+        written.Written(*kept, options.bin + " as it was before");
     SaveFile(output, file.Bytes);
     written.Written(output, CharacterAndPalette(character, slot));
     for (const std::string& line : reports)

@@ -20,6 +20,7 @@ struct ImportOptions {
     std::string output; // empty: BIN itself
     bool matchPalette = false;
     bool noBackup = false;
+    std::string backup = "original"; // --backup: original or numbered
     bool quiet = false;
     // The answer to the palette order question, which a command cannot ask.
     bool remap = false;

@@ -147,8 +147,10 @@ const char* const kPaletteFooter =
     "swaps two indices as the window's editor does: in the pixels and in every palette\n"
     "of the character, so that it looks the same. The swap comes before the --set\n"
     "entries. A changed palette reaches every copy the game keeps of it, as an import\n"
-    "does. The file (or --output) is replaced only when complete; before BIN itself is\n"
-    "replaced, BIN as it was read is kept as BIN.bak unless --no-backup is given.\n"
+    "does. The file (or --output) is replaced only when complete; before a change\n"
+    "replaces BIN itself, BIN as it was is kept as BIN.bak, which no later change\n"
+    "replaces while it exists; --backup numbered keeps every step as BIN.~1~,\n"
+    "BIN.~2~, ...; --no-backup keeps none.\n"
     "Examples: vxr palette UNIT.BIN --char 0x1A --palette 1\n"
     "          vxr palette UNIT.BIN --char 0x1A --palette 1 --set 5=#F8D8B0 --set 6=31,0,0\n"
     "          vxr palette WLDFACE.BIN --char 0x45 --palette 2 --swap 3,A --output NEW.BIN";
@@ -171,8 +173,7 @@ void RunPalette(const PaletteOptions& options, std::ostream& out, std::ostream& 
         StoreCharacterArt(*file.Layout, file.Bytes, character, before, art);
         const std::string& output = options.output.empty() ? options.bin : options.output;
         GuardSaveTarget(output);
-        if (!options.noBackup && SavesOverBin(options.bin, options.output))
-            KeepBackup(options.bin, read);
+        KeepBinBackup(options.bin, options.output, read, file.Bytes, BackupModeOf(options.noBackup, options.backup));
         SaveFile(output, file.Bytes);
     }
     for (const std::string& line : reports)

@@ -18,7 +18,8 @@ struct PaletteOptions {
     std::vector<std::string> set; // I=#RRGGBB or I=r,g,b, in order
     std::string swap;             // A,B
     std::string output;           // empty: BIN itself
-    bool noBackup = false;        // replace BIN without keeping BIN.bak
+    bool noBackup = false;        // replace BIN without keeping any backup
+    std::string backup = "original"; // --backup: original or numbered
 };
 
 // One --set: the entry and its colour. A colour given as #RRGGBB is snapped

@@ -16,9 +16,12 @@ struct TAppliStatus {
     bool UNIT_Selecting = false;
     std::string WLDF_FName; // full path of the open WLDFACE.BIN
     bool WLDF_Selecting = false;
-    // The first save after a file is opened keeps the file as opened beside
-    // it ("UNIT.BIN.bak"); File > Keep backup turns it off.
+    // A save that changes a game file first keeps the file as it was beside
+    // it (editors/Backups): in "UNIT.BIN.bak", never replaced while it exists,
+    // or with NumberedBackups in "UNIT.BIN.~1~", "UNIT.BIN.~2~", ... for every
+    // save. File > Keep backup and File > Numbered backups set them.
     bool KeepBackup = true;
+    bool NumberedBackups = false;
     // Palette matching gives fully transparent pixels (of a PNG) index 0: a
     // choice of the Edit menu, kept in the settings.
     bool TransparentIndex0 = false;

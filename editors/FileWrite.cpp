@@ -26,19 +26,6 @@ std::optional<std::uint64_t> FreeBytes(const std::string& folder)
     return blocks * blockSize;
 }
 
-// After a failed save: when the disk has less room than the new file takes,
-// that is why, and the user needs to know how much to free. The old file
-// stays until the new one is complete, so the new one needs room of its own.
-std::string RoomNote(const std::string& name, std::size_t size)
-{
-    const std::optional<std::uint64_t> free = FreeBytes(FolderOf(name));
-    if (!free || *free >= size)
-        return {};
-    return "\r\nA save writes the whole new file (" + Grouped(std::int64_t(size)) +
-           " bytes) beside the old one before it takes the old one's place; the disk has " +
-           Grouped(std::int64_t(*free)) + " bytes free.";
-}
-
 } // namespace
 
 std::vector<std::uint8_t> ReadFileHead(const std::string& name, std::size_t limit)
@@ -78,14 +65,9 @@ std::optional<std::string> TryReplaceFile(const std::string& name, std::span<con
     try {
         ReplaceFile(name, bytes, options);
     } catch (const EStreamError& error) { // the temporary file, the bytes or the replacement failed
-        return error.Message() + RoomNote(name, bytes.size());
+        return error.Message() + SpaceNote(name, bytes.size());
     }
     return std::nullopt;
-}
-
-std::string BackupName(const std::string& path)
-{
-    return path + ".bak";
 }
 
 std::vector<std::uint8_t> BitmapFileBytes(const TQvDIB& dib)
@@ -93,4 +75,14 @@ std::vector<std::uint8_t> BitmapFileBytes(const TQvDIB& dib)
     TMemoryStream bytes;
     dib.SaveToStream(bytes);
     return bytes.Bytes();
+}
+
+std::string SpaceNote(const std::string& name, std::size_t size)
+{
+    const std::optional<std::uint64_t> free = FreeBytes(FolderOf(name));
+    if (!free || *free >= size)
+        return {};
+    return "\r\nA save writes the whole new file (" + Grouped(std::int64_t(size)) +
+           " bytes) beside the old one before it takes the old one's place; the disk has " +
+           Grouped(std::int64_t(*free)) + " bytes free.";
 }

@@ -35,15 +35,10 @@ int WriteFileAtomically(const std::string& name, std::span<const std::uint8_t> b
 std::optional<std::string> TryReplaceFile(const std::string& name, std::span<const std::uint8_t> bytes,
                                           AtomicFileOptions options = {});
 
-// The backup of a game file: the file as it was opened, beside it under its
-// name with ".bak" added ("/games/UNIT.BIN.bak" for "/games/UNIT.BIN"), so
-// that saving never leaves the user without the file they started from.
-std::string BackupName(const std::string& path);
-// The program writes a backup of its own accord, not because the user named
-// it: it replaces only a file its user owns (AtomicFile.h), so that a link
-// planted under that name cannot make it overwrite another user's file.
-inline constexpr AtomicFileOptions kBackupOptions{ReadOnlyTarget::Refuse, TemporaryFile::Anonymous,
-                                                  Initiative::Program};
+// When the disk at name has less room than a file of size bytes needs, which
+// a replacement writes beside the old one: a line that says so and how much
+// is free, after a line break; else empty.
+std::string SpaceNote(const std::string& name, std::size_t size);
 
 // The picture as a BMP file, as the library's writer gives it.
 std::vector<std::uint8_t> BitmapFileBytes(const TQvDIB& dib);

@@ -3,6 +3,7 @@
 #include "editors/CharacterPicture.h"
 #include "editors/FileChoice.h"
 #include "editors/FileRouting.h"
+#include "editors/Backups.h"
 #include "editors/FileWrite.h"
 #include "editors/NameList.h"
 #include "editors/PathText.h"
@@ -132,7 +133,7 @@ void TPageEditor::ReadFile(const std::string& path)
         return;
     }
     buffer_ = std::move(bytes);
-    opened_ = buffer_;
+    onDisk_ = buffer_;
     history_.Reset();
     stamp_ = StampOfDescriptor(in.Handle());
     declined_.reset();
@@ -294,8 +295,9 @@ bool TPageEditor::SaveFile()
         port_.SetStatusText(kNotSaved);
         return false;
     }
-    if (!KeepOpenedFile() || !SaveForWindow(port_, FileName(), buffer_, kFailedToSave))
+    if (!KeepBackupOfFile() || !SaveForWindow(port_, FileName(), buffer_, kFailedToSave))
         return false;
+    onDisk_ = buffer_;
     port_.SetStatusText("BIN file (" + FileNameOf(FileName()) + ") saved");
     stamp_ = StampOfFile(FileName());
     declined_.reset();
@@ -305,19 +307,21 @@ bool TPageEditor::SaveFile()
     return true;
 }
 
-// Once per open: the backup holds the file as it was opened until the file
-// is opened anew. Without it the save does not go on, since the user counts
-// on having it.
-bool TPageEditor::KeepOpenedFile()
+// Without its backup the save does not go on, since the user counts on it.
+bool TPageEditor::KeepBackupOfFile()
 {
-    if (!status_.KeepBackup || opened_.empty())
-        return true;
-    const std::string name = FileNameOf(FileName());
-    if (!SaveForWindow(port_, BackupName(FileName()), opened_, kFailedToSave, kBackupOptions,
-                       name + " was not saved: its first save keeps the file as opened in " + name +
-                           ".bak. File > Keep backup (.bak) turns that off."))
+    const TBackupMode mode = !status_.KeepBackup     ? TBackupMode::None
+                             : status_.NumberedBackups ? TBackupMode::Numbered
+                                                       : TBackupMode::Original;
+    try {
+        KeepBackup(FileName(), onDisk_, buffer_, mode);
+    } catch (const EStreamError& error) {
+        port_.SetStatusText(kFailedToSave);
+        port_.ShowError(error.Message() + SpaceNote(FileName(), onDisk_.size()) + "\r\n" + FileNameOf(FileName()) +
+                        " was not saved: a save that changes it first keeps the file as it was in a backup. "
+                        "File > Keep backup (.bak) turns that off.");
         return false;
-    opened_ = {};
+    }
     return true;
 }
 

@@ -47,11 +47,11 @@ public:
     void ShowPicture(int character, int slot);
     // Writes the buffer back to the open file; true when it was saved. A file
     // another program changed since it was opened or saved is replaced only
-    // when the user says so. The first save after an open, unless the user
-    // turned backups off, first keeps the file as opened in its backup
-    // (BackupName): the bytes read at the open, which are what the user
-    // started from, rather than the file read again, which another program
-    // may have changed meanwhile. A save whose backup fails does not happen.
+    // when the user says so. Unless the user turned backups off, a save that
+    // changes the file first keeps it as it was (editors/Backups): the bytes
+    // this page read or last wrote, which are what the user started from,
+    // rather than the file read again, which another program may have changed
+    // meanwhile. A save whose backup fails does not happen.
     bool SaveFile();
     // When another program changed the open file since it was opened or
     // saved and the page has no unsaved changes, asks whether to open it
@@ -89,7 +89,7 @@ public:
 
 private:
     void ReadFile(const std::string& path);
-    bool KeepOpenedFile();
+    bool KeepBackupOfFile();
     // The open file as it is on disk now, when it is not as the page last
     // read or wrote it.
     std::optional<TFileStamp> ChangedOnDisk() const;
@@ -107,7 +107,7 @@ private:
     WindowPort& port_;
     TAppliStatus& status_;
     std::vector<std::uint8_t> buffer_;
-    std::vector<std::uint8_t> opened_; // the file as opened, until its backup is written
+    std::vector<std::uint8_t> onDisk_; // the file as this page last read or wrote it: what a backup keeps
     TQvDIB picture_;
     TPageHistory history_;
     std::optional<TFileStamp> stamp_;    // the open file as last read or written

@@ -9,7 +9,9 @@
 #include <charconv>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -222,7 +224,7 @@ bool AnonymousFilesRefused(int error)
 // Copies all of from (read from its start) into to at its position; 0 or errno.
 int CopyContent(int from, int to)
 {
-    if (::lseek(from, 0, SEEK_SET) != 0)
+    if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0)
         return errno;
     std::vector<char> buffer(std::size_t{1} << 18);
     for (;;) {
@@ -235,6 +237,31 @@ int CopyContent(int from, int to)
         if (WriteDescriptor(to, buffer.data(), std::size_t(got), error) != std::size_t(got))
             return error;
     }
+}
+
+// The whole content of fd, read from its start; the error when it cannot be read.
+int ReadContent(int fd, std::int64_t size, std::vector<char>& content)
+{
+    content.resize(std::size_t(size));
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t got = ::pread(fd, content.data() + done, content.size() - done, off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got < 0 ? errno : EIO;
+        done += std::size_t(got);
+    }
+    return 0;
+}
+
+// Puts content back as the whole of fd; true when it is all there again.
+bool RestoreContent(int fd, const std::vector<char>& content)
+{
+    int error = 0;
+    return ::lseek(fd, 0, SEEK_SET) == 0 &&
+           WriteDescriptor(fd, content.data(), content.size(), error) == content.size() &&
+           ::ftruncate(fd, off_t(content.size())) == 0 && ::fsync(fd) == 0;
 }
 
 // A rename or link is only durable once the folder itself is flushed. A folder
@@ -280,10 +307,14 @@ bool IsTemporaryName(const std::string& name, long& pid)
            (numbers.substr(dash + 1) == "0" || ParseNumber(numbers.substr(dash + 1), 9, random));
 }
 
-AtomicFile::AtomicFile(const std::string& target, AtomicFileOptions options) : name_(target), flush_(options.flush)
+AtomicFile::AtomicFile(const std::string& target, AtomicFileOptions options)
+    : name_(target), flush_(options.flush), keepExisting_(options.existing == ExistingTarget::Keep)
 {
     if (options.initiative == Initiative::Program)
         RequireOwnFile(target);
+    struct stat any {};
+    if (keepExisting_ && ::lstat(target.c_str(), &any) == 0)
+        throw ETargetExists(FileErrorMessage("create", name_, EEXIST));
     ResolvedTarget resolved = Resolve(target);
     target_ = std::move(resolved.path);
     existed_ = resolved.exists;
@@ -301,7 +332,11 @@ AtomicFile::AtomicFile(const std::string& target, AtomicFileOptions options) : n
     SweepFolderOnce(FolderOf(target_));
     if (existed_ && original_.st_nlink > 1) {
         strategy_ = Strategy::UpdateInPlace;
-        targetFd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        // Read too, so that a failed copy can be undone; a file its user may
+        // write but not read is updated without that.
+        targetFd_ = ::open(target_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (targetFd_ < 0 && errno == EACCES)
+            targetFd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (targetFd_ < 0)
             RefuseTarget(name_, errno);
     }
@@ -431,7 +466,9 @@ void AtomicFile::CommitReplacement()
         // are freed when this closes, after the rename rather than inside it.
         const TDescriptor old(::open(target_.c_str(), O_PATH | O_CLOEXEC));
         const BlockedSignals blocked; // the file is linked in whole or not at all
-        if (temporary_.empty()) {
+        if (keepExisting_) {
+            CreateOnly();
+        } else if (temporary_.empty()) {
             LinkIn();
         } else {
             if (::rename(temporary_.c_str(), target_.c_str()) != 0)
@@ -508,6 +545,34 @@ void AtomicFile::LinkIn()
     Fail(EEXIST);
 }
 
+// Gives the finished file its name only while nothing stands there: link(2)
+// and renameat2's RENAME_NOREPLACE both refuse an existing name atomically.
+void AtomicFile::CreateOnly()
+{
+    int error = 0;
+    if (temporary_.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            error = errno;
+    } else {
+        if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0)
+            error = errno;
+        // A file system without RENAME_NOREPLACE still links without replacing.
+        if (error == EINVAL && ::link(temporary_.c_str(), target_.c_str()) == 0)
+            error = 0, ::unlink(temporary_.c_str());
+        if (error == 0) {
+            temporary_.clear();
+            CancelRemoveOnSignal(std::exchange(signalSlot_, -1));
+        }
+    }
+    if (error == EEXIST) {
+        Discard();
+        throw ETargetExists(FileErrorMessage("create", name_, EEXIST));
+    }
+    if (error != 0)
+        Fail(error);
+}
+
 // Owner and group as far as the process may set them: root keeps both, anyone
 // else at most a group of their own. Changing the owner clears the set-ID
 // bits; they come back only when the file kept both owner and group.
@@ -532,15 +597,31 @@ void AtomicFile::CommitInPlace()
     if (written.st_size > 0 && ::fallocate(targetFd_, FALLOC_FL_KEEP_SIZE, 0, written.st_size) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS)
         Fail(errno);
+    // The old content is kept aside, so that a copy that fails halfway is
+    // undone rather than leaving the file partly new.
+    struct stat now {};
+    std::vector<char> old;
+    if (::fstat(targetFd_, &now) != 0)
+        Fail(errno);
+    const bool readable = (::fcntl(targetFd_, F_GETFL) & O_ACCMODE) == O_RDWR;
+    if (const int error = readable ? ReadContent(targetFd_, now.st_size, old) : 0)
+        Fail(error);
+    int error = 0;
     {
         const BlockedSignals blocked; // no Ctrl-C halfway through the copy
-        if (const int error = CopyContent(fd_, targetFd_))
-            Fail(error);
-        if (::ftruncate(targetFd_, written.st_size) != 0)
-            Fail(errno);
+        error = CopyContent(fd_, targetFd_);
+        if (error == 0 && ::ftruncate(targetFd_, written.st_size) != 0)
+            error = errno;
     }
-    if (::fsync(targetFd_) != 0)
-        Fail(errno);
+    if (error == 0 && ::fsync(targetFd_) != 0)
+        error = errno;
+    if (error == 0)
+        return;
+    if (!readable)
+        Fail(std::string(std::strerror(error)) + "; the file cannot be read to put its old content back, so it may be partly new");
+    if (!RestoreContent(targetFd_, old))
+        Fail(std::string(std::strerror(error)) + "; putting the old content back failed too, so the file may be partly new");
+    Fail(error);
 }
 
 void AtomicFile::CommitWriteInto()

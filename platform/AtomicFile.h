@@ -21,9 +21,12 @@
 //   for the new size are reserved (fallocate(2) without changing the size);
 //   only then is the content copied over the original, with the terminating
 //   signals blocked, and the file cut to its new length. A failed write, a
-//   full disk or a signal before the copy leaves the original untouched. What
-//   remains is the copy itself: an I/O error, SIGKILL or a crash during it
-//   leaves the file partly new. Owner, group and permissions are untouched.
+//   full disk or a signal before the copy leaves the original untouched. The
+//   old content is read into memory first, so that an error during the copy,
+//   the cut or the flush puts it back; what remains is SIGKILL or a crash
+//   during the copy, or a second error while putting it back (the refusal
+//   then says so), which leave the file partly new. Owner, group and
+//   permissions are untouched.
 // - Anything else that exists (a FIFO, a character or block device, a pipe
 //   reached through /dev/stdout) is opened and written straight into, as a
 //   shell redirection would, and stays what it is. Bytes written before a
@@ -82,6 +85,7 @@
 // process is no longer running: what a kill or crash left there before.
 #pragma once
 
+#include "platform/Exceptions.h"
 #include "platform/Stream.h"
 
 #include <string>
@@ -103,12 +107,22 @@ enum class Initiative { User, Program };
 // FlushWritten and FlushFolders (see above).
 enum class FlushTiming { EachFile, Batch };
 
+// Whether a save may take the place of a file already at the name, or only
+// create it: a backup that must never replace an older one is created only,
+// and a file that appears at the name while it is written wins.
+enum class ExistingTarget { Replace, Keep };
+
 struct AtomicFileOptions {
     ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse;
     TemporaryFile temporary = TemporaryFile::Anonymous;
     Initiative initiative = Initiative::User;
     FlushTiming flush = FlushTiming::EachFile;
+    ExistingTarget existing = ExistingTarget::Replace;
 };
+
+// With ExistingTarget::Keep: something stands at the name already, or came
+// there before the save was complete; nothing was changed.
+VXR_DECLARE_EXCEPTION(ETargetExists, EFCreateError);
 
 // True when name is one of this class's temporary names (".NAME.vxr-PID-NUMBER.tmp");
 // pid is then the id of the process that made it.
@@ -158,6 +172,7 @@ private:
 
     void OpenTemporary(TemporaryFile kind);
     void CommitReplacement();
+    void CreateOnly();
     void FinishReplacement();
     void CommitInPlace();
     void CommitWriteInto();
@@ -178,6 +193,7 @@ private:
     int signalSlot_ = -1;   // its registration for removal on a signal
     int writeErrno_ = 0;    // errno of the first failed write; 0 while every byte arrived
     FlushTiming flush_ = FlushTiming::EachFile;
+    bool keepExisting_ = false; // create only (ExistingTarget::Keep)
     bool finished_ = false; // owner, mode (and, one by one, the flush) done
     bool committed_ = false;
 };

@@ -110,8 +110,8 @@ private slots:
         QVERIFY2(error.startsWith(QStringLiteral("error:Cannot write file \"") + QString::fromStdString(bin) +
                                   QStringLiteral(".bak\". ") + QString::fromStdString(disk.Reason())),
                  qPrintable(error));
-        QVERIFY2(error.endsWith(QStringLiteral("UNIT.BIN was not saved: its first save keeps the file as opened in "
-                                               "UNIT.BIN.bak. File > Keep backup (.bak) turns that off.")),
+        QVERIFY2(error.endsWith(QStringLiteral("UNIT.BIN was not saved: a save that changes it first keeps the file "
+                                               "as it was in a backup. File > Keep backup (.bak) turns that off.")),
                  qPrintable(error));
         QVERIFY(s.window->isVisible());
         QCOMPARE(s.window->StatusText(), std::string("Failed to save the BIN file."));
@@ -151,11 +151,19 @@ private slots:
         s.Action("actSaveFile")->trigger();
         QVERIFY(ReadWholeFile(s.unitBin + ".bak") == opened);
 
+        QAction* numbered = s.Action("actNumberedBackups");
+        QVERIFY(s.Find<QMenu>("mnuFile")->actions().contains(numbered));
+        QVERIFY(numbered->isEnabled() && !numbered->isChecked());
+        numbered->trigger();
         keep->trigger();
+        QVERIFY(!numbered->isEnabled());
         s.window.reset();
-        QVERIFY(ReadText(s.folder / "QUILMOTE.ini").find("KEEP_BACKUP=0") != std::string::npos);
+        const std::string ini = ReadText(s.folder / "QUILMOTE.ini");
+        QVERIFY(ini.find("KEEP_BACKUP=0") != std::string::npos);
+        QVERIFY(ini.find("NUMBERED_BACKUPS=1") != std::string::npos);
         s.Start();
         QVERIFY(!s.Action("actKeepBackup")->isChecked());
+        QVERIFY(s.Action("actNumberedBackups")->isChecked() && !s.Action("actNumberedBackups")->isEnabled());
         s.window->DropFiles({s.wldfBin, s.OffStepPalette()});
         s.Action("actSaveFile")->trigger();
         QCOMPARE(s.window->StatusText(), std::string("BIN file (WLDFACE.BIN) saved"));

@@ -230,10 +230,11 @@ TEST(BinVerbs, ImportOfAnExportChangesNothingAndAnEditChangesOnlyItsCharacter)
     EXPECT_EQ(edited[0xFD80 + 10] | edited[0xFD80 + 11] << 8, 31) << "colour 5 is red in the copy";
 }
 
-// Before import replaces BIN it keeps BIN as it was read in BIN.bak, as the
-// window's first save does; --no-backup and --output to another file keep
-// none, and a backup that cannot be written leaves BIN as it was.
-TEST(BinVerbs, ImportKeepsTheFileAsReadInABackup)
+// Before import first replaces BIN it keeps BIN as it was in BIN.bak, which
+// later imports never replace, as the window's saves do; --backup numbered
+// keeps every step; --no-backup and --output to another file keep none, and a
+// backup that cannot be written leaves BIN as it was.
+TEST(BinVerbs, ImportKeepsTheOriginalInABackup)
 {
     TempFolder folder;
     MakeDemo(folder);
@@ -246,13 +247,26 @@ TEST(BinVerbs, ImportKeepsTheFileAsReadInABackup)
     EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.bak"), demo);
     const Bytes first = ReadWholeFile(folder / "UNIT.BIN");
     EXPECT_NE(first, demo);
-    ASSERT_EQ(Vxr(folder, "import UNIT.BIN --char 0x46 --palette 1 --pal second.pal").exitCode, 0);
-    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.bak"), first) << "each import keeps the file it read";
+    const Outcome again = Vxr(folder, "import UNIT.BIN --char 0x46 --palette 1 --pal second.pal");
+    ASSERT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.out.find("UNIT.BIN.bak"), std::string::npos) << again.out;
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.bak"), demo) << "the original survives the second import";
     const Bytes second = ReadWholeFile(folder / "UNIT.BIN");
+
+    const Outcome numbered = Vxr(folder, "import UNIT.BIN " + flat + " --backup numbered");
+    ASSERT_EQ(numbered.exitCode, 0);
+    EXPECT_NE(numbered.out.find("UNIT.BIN.~1~: UNIT.BIN as it was before"), std::string::npos) << numbered.out;
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.~1~"), second);
+    const Bytes third = ReadWholeFile(folder / "UNIT.BIN");
+    ASSERT_EQ(Vxr(folder, "import UNIT.BIN --char 0x46 --palette 1 --pal second.pal --backup numbered").exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.~2~"), third);
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.~1~"), second);
+    EXPECT_EQ(Vxr(folder, "import UNIT.BIN " + flat + " --backup numbered --no-backup").exitCode, 2);
 
     ASSERT_EQ(Vxr(folder, "import UNIT.BIN " + flat + " --no-backup").exitCode, 0);
     ASSERT_EQ(Vxr(folder, "import UNIT.BIN " + flat + " --output new.BIN").exitCode, 0);
-    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.bak"), first);
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN.bak"), demo);
+    EXPECT_FALSE(std::filesystem::exists(folder / "UNIT.BIN.~3~"));
     EXPECT_FALSE(std::filesystem::exists(folder / "new.BIN.bak"));
 
     std::filesystem::remove(folder / "UNIT.BIN.bak");
@@ -264,7 +278,6 @@ TEST(BinVerbs, ImportKeepsTheFileAsReadInABackup)
                            "writes of its own accord only files its user owns; it is left as it is (UNIT.BIN was not "
                            "saved; --no-backup saves it without a backup)\n");
     EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), before);
-    EXPECT_NE(before, second) << "the flat picture went in without a backup";
 }
 
 TEST(BinVerbs, RefusalsPrintTheWindowsTextAndChangeNoFile)

@@ -107,8 +107,8 @@ TEST(PaletteVerb, SwapKeepsEveryPixelsColourInEveryPalette)
     ASSERT_EQ(Vxr(demo.folder, "palette UNIT.BIN --char 0x46 --palette 1 --swap 1,E").exitCode, 0);
     const FileBytes after = demo.Read("UNIT.BIN");
     EXPECT_EQ(demo.Read("UNIT.BIN.bak"), before) << "BIN as it was, kept before it is replaced";
-    ASSERT_EQ(Vxr(demo.folder, "palette UNIT.BIN --char 0x46 --palette 1 --swap 1,E --no-backup").exitCode, 0);
-    EXPECT_EQ(demo.Read("UNIT.BIN.bak"), before) << "--no-backup keeps no new one";
+    ASSERT_EQ(Vxr(demo.folder, "palette UNIT.BIN --char 0x46 --palette 1 --swap 1,E").exitCode, 0);
+    EXPECT_EQ(demo.Read("UNIT.BIN.bak"), before) << "the original survives a second change";
     EXPECT_EQ(demo.Read("UNIT.BIN"), before) << "swapping back gives the file as it was";
     const TCharacterArt was = ReadCharacterArt(kUnitLayout, before, 0x46);
     const TCharacterArt is = ReadCharacterArt(kUnitLayout, after, 0x46);

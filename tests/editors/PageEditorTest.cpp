@@ -475,19 +475,21 @@ Palette16 ReversedStepPalette()
 
 } // namespace
 
-// The backup holds the bytes the page read at the open: once per open,
-// replacing an older backup, also when the user chose to replace a change
-// another program made since; none while backups are off.
-TEST(PageBackup, TheFirstSaveAfterAnOpenKeepsTheFileAsOpened)
+// The first save that changes the file keeps it as the page read it (also
+// when the user chose to replace a change another program made since), and no
+// later save replaces that backup, not even after the file is opened anew;
+// numbered backups keep every save's starting point; none while backups are off.
+TEST(PageBackup, TheOriginalSurvivesEverySave)
 {
     for (TPage page : kPages) {
         SCOPED_TRACE(PageFixture::FileNameFor(page));
         PageFixture f;
         const std::string path = f.WriteBin(page);
         const std::string backup = path + ".bak";
-        WriteWholeFile(backup, {'o', 'l', 'd'});
         const Bytes opened = ReadWholeFile(path);
         f.Open(page, path);
+        f.editors.SaveFile(page);
+        EXPECT_FALSE(std::filesystem::exists(backup)) << "a save that changes nothing needs no backup";
         ImportColours(f, page, StepPalette());
         WriteWholeFile(path, Bytes(opened.size(), 0x77)); // another program's change
         f.port.answers = {true};                          // replaced all the same
@@ -495,24 +497,29 @@ TEST(PageBackup, TheFirstSaveAfterAnOpenKeepsTheFileAsOpened)
         EXPECT_EQ(ReadWholeFile(backup), opened);
         ImportColours(f, page, ReversedStepPalette());
         f.editors.SaveFile(page);
-        EXPECT_EQ(ReadWholeFile(backup), opened) << "only the first save after the open";
-        const Bytes saved = ReadWholeFile(path);
-        EXPECT_NE(saved, opened);
-
         f.Open(page, path);
         ImportColours(f, page, StepPalette());
         f.editors.SaveFile(page);
-        EXPECT_EQ(ReadWholeFile(backup), saved) << "the file as opened the second time";
+        EXPECT_EQ(ReadWholeFile(backup), opened) << "the original, after three saves and an open";
+        const Bytes third = ReadWholeFile(path);
+
+        f.status.NumberedBackups = true;
+        ImportColours(f, page, ReversedStepPalette());
+        f.editors.SaveFile(page);
+        const Bytes fourth = ReadWholeFile(path);
+        ImportColours(f, page, StepPalette());
+        f.editors.SaveFile(page);
+        EXPECT_EQ(ReadWholeFile(path + ".~1~"), third);
+        EXPECT_EQ(ReadWholeFile(path + ".~2~"), fourth);
 
         f.status.KeepBackup = false;
         f.Open(page, path);
         ImportColours(f, page, ReversedStepPalette());
         f.editors.SaveFile(page);
-        EXPECT_EQ(ReadWholeFile(backup), saved);
+        EXPECT_EQ(ReadWholeFile(backup), opened);
         EXPECT_EQ(f.port.EventsOf("error:"), std::vector<std::string>{});
-        EXPECT_EQ(f.folder.Names(), (std::vector<std::string>{PageFixture::FileNameFor(page),
-                                                              std::string(PageFixture::FileNameFor(page)) + ".bak",
-                                                              "app"}));
+        const std::string name = PageFixture::FileNameFor(page);
+        EXPECT_EQ(f.folder.Names(), (std::vector<std::string>{name, name + ".bak", name + ".~1~", name + ".~2~", "app"}));
     }
 }
 
@@ -551,8 +558,9 @@ TEST(PageBackup, ABackupThatCannotBeWrittenStopsTheSave)
         EXPECT_EQ(f.port.EventsOf("error:"),
                   std::vector<std::string>{"error:Cannot create file \"" + path + ".bak\". " + c.reason +
                                            ", and the program writes of its own accord only files its user owns; it "
-                                           "is left as it is\r\nUNIT.BIN was not saved: its first save keeps the "
-                                           "file as opened in UNIT.BIN.bak. File > Keep backup (.bak) turns that off."});
+                                           "is left as it is\r\nUNIT.BIN was not saved: a save that changes it first "
+                                           "keeps the file as it was in a backup. File > Keep backup (.bak) turns that "
+                                           "off."});
         EXPECT_EQ(f.port.Page(TPage::UNIT).marker, TPageMarker::Changed);
         EXPECT_EQ(ReadWholeFile(path), opened);
         if (std::filesystem::exists(f.folder / "other")) {

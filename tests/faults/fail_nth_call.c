@@ -22,9 +22,10 @@
  * program) pass uncounted, and so does the count file itself. A failed call
  * does nothing and returns the call's failure with errno set.
  *
- * Every path here is async-signal-safe: atomics, plain stores and the real
- * calls; getenv and dlsym are only used before the program's own code runs
- * (and, for a call made before that, on its first use).
+ * A call does only what is async-signal-safe: atomics, plain stores and the
+ * real call. getenv and dlsym run in the constructor, before the program's
+ * own code (or, for a call another library's constructor makes earlier, on
+ * that first use).
  */
 #undef _FORTIFY_SOURCE
 #define _GNU_SOURCE
@@ -72,9 +73,20 @@ static Function Next(Function* slot, const char* name)
     return next;
 }
 
-/* Where the real function NAME is kept once looked up, and the real function as a
-   pointer of its own type. */
+/* The functions stood in for. Each has a slot where its real function is kept
+   once looked up (all of them in the constructor, so that no lookup is left
+   for a signal handler's call), and REAL(name) is the real one as a pointer of
+   its own type. */
+#define INTERCEPTED(X)                                                                                                \
+    X(open) X(open64) X(openat) X(openat64) X(read) X(write) X(pread) X(pread64) X(pwrite) X(pwrite64) X(lseek)       \
+    X(lseek64) X(fsync) X(fdatasync) X(syncfs) X(sync_file_range) X(fstat) X(fstat64) X(fstatfs) X(fchmod) X(fchown)  \
+    X(ftruncate) X(fallocate) X(flock) X(rename) X(renameat) X(renameat2) X(link) X(linkat) X(unlink) X(unlinkat)     \
+    X(stat) X(stat64) X(lstat) X(lstat64) X(fstatat) X(fstatat64) X(statvfs) X(access) X(faccessat) X(chmod)          \
+    X(readlink) X(mkdir) X(mkdirat) X(memfd_create) X(fopen) X(fopen64) X(realpath) X(mmap) X(opendir) X(fdopendir)   \
+    X(readdir) X(readdir64) X(fcntl) X(fcntl64)
+
 #define SLOT(name) static Function slot_##name;
+INTERCEPTED(SLOT)
 #define REAL(name) ((__typeof__(&name))Next(&slot_##name, #name))
 
 /* Counts one call and says what becomes of it. */
@@ -108,7 +120,6 @@ static enum Verdict JudgeDescriptor(const char* name, int fd, int transfers)
 
 /* A call on a path (or on a descriptor with a path): the real one unless it fails. */
 #define BY_PATH(type, name, params, args)                                                                             \
-    SLOT(name)                                                                                                        \
     type name params                                                                                                  \
     {                                                                                                                 \
         if (Judge(#name, 0) == kFail)                                                                                 \
@@ -118,7 +129,6 @@ static enum Verdict JudgeDescriptor(const char* name, int fd, int transfers)
 
 /* A call on a descriptor alone. */
 #define BY_DESCRIPTOR(type, name, params, args)                                                                       \
-    SLOT(name)                                                                                                        \
     type name params                                                                                                  \
     {                                                                                                                 \
         if (JudgeDescriptor(#name, fd, 0) == kFail)                                                                   \
@@ -128,7 +138,6 @@ static enum Verdict JudgeDescriptor(const char* name, int fd, int transfers)
 
 /* A read or write: it fails, or with a short verdict moves half the bytes. */
 #define TRANSFER(name, params, args)                                                                                  \
-    SLOT(name)                                                                                                        \
     ssize_t name params                                                                                               \
     {                                                                                                                 \
         const enum Verdict verdict = JudgeDescriptor(#name, fd, 1);                                                   \
@@ -141,14 +150,13 @@ static enum Verdict JudgeDescriptor(const char* name, int fd, int transfers)
 
 /* The mode argument is there only when the flags create a file. */
 #define OPEN(name, params, args)                                                                                      \
-    SLOT(name)                                                                                                        \
     int name params                                                                                                   \
     {                                                                                                                 \
-        mode_t permissions = 0;                                                                                          \
+        mode_t permissions = 0;                                                                                       \
         if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {                                             \
             va_list rest;                                                                                             \
             va_start(rest, flags);                                                                                    \
-            permissions = (mode_t)va_arg(rest, unsigned int);                                                              \
+            permissions = (mode_t)va_arg(rest, unsigned int);                                                         \
             va_end(rest);                                                                                             \
         }                                                                                                             \
         if (Judge(#name, 0) == kFail)                                                                                 \
@@ -161,7 +169,6 @@ OPEN(open64, (const char* path, int flags, ...), (path, flags, permissions))
 OPEN(openat, (int dirfd, const char* path, int flags, ...), (dirfd, path, flags, permissions))
 OPEN(openat64, (int dirfd, const char* path, int flags, ...), (dirfd, path, flags, permissions))
 
-SLOT(fopen)
 FILE* fopen(const char* path, const char* how)
 {
     if (Judge("fopen", 0) == kFail)
@@ -169,7 +176,6 @@ FILE* fopen(const char* path, const char* how)
     return REAL(fopen)(path, how);
 }
 
-SLOT(fopen64)
 FILE* fopen64(const char* path, const char* how)
 {
     if (Judge("fopen64", 0) == kFail)
@@ -225,7 +231,6 @@ BY_PATH(int, mkdir, (const char* path, mode_t permissions), (path, permissions))
 BY_PATH(int, mkdirat, (int folder, const char* path, mode_t permissions), (folder, path, permissions))
 BY_PATH(int, memfd_create, (const char* name, unsigned int flags), (name, flags))
 
-SLOT(realpath)
 char* realpath(const char* path, char* resolved)
 {
     if (Judge("realpath", 0) == kFail)
@@ -234,7 +239,6 @@ char* realpath(const char* path, char* resolved)
 }
 
 /* Only a mapping of a file counts; anonymous memory is no file. */
-SLOT(mmap)
 void* mmap(void* at, size_t length, int protection, int flags, int fd, off_t offset)
 {
     if ((flags & MAP_ANONYMOUS) == 0 && JudgeDescriptor("mmap", fd, 0) == kFail)
@@ -242,7 +246,6 @@ void* mmap(void* at, size_t length, int protection, int flags, int fd, off_t off
     return REAL(mmap)(at, length, protection, flags, fd, offset);
 }
 
-SLOT(opendir)
 DIR* opendir(const char* path)
 {
     if (Judge("opendir", 0) == kFail)
@@ -250,7 +253,6 @@ DIR* opendir(const char* path)
     return REAL(opendir)(path);
 }
 
-SLOT(fdopendir)
 DIR* fdopendir(int fd)
 {
     if (JudgeDescriptor("fdopendir", fd, 0) == kFail)
@@ -258,7 +260,6 @@ DIR* fdopendir(int fd)
     return REAL(fdopendir)(fd);
 }
 
-SLOT(readdir)
 struct dirent* readdir(DIR* folder)
 {
     if (Judge("readdir", 0) == kFail)
@@ -266,7 +267,6 @@ struct dirent* readdir(DIR* folder)
     return REAL(readdir)(folder);
 }
 
-SLOT(readdir64)
 struct dirent64* readdir64(DIR* folder)
 {
     if (Judge("readdir64", 0) == kFail)
@@ -309,7 +309,6 @@ static int TakesPointer(int command)
 }
 
 #define FCNTL(name)                                                                                                   \
-    SLOT(name)                                                                                                        \
     int name(int fd, int command, ...)                                                                                \
     {                                                                                                                 \
         void* pointer = NULL;                                                                                         \
@@ -361,6 +360,8 @@ __attribute__((constructor)) static void Start(void)
         mode = strcmp(how, "sticky") == 0 ? kSticky : strcmp(how, "short") == 0 ? kShort : kOnce;
     if (count != NULL && strlen(count) < sizeof countPath)
         strcpy(countPath, count);
+#define RESOLVE(name) Next(&slot_##name, #name);
+    INTERCEPTED(RESOLVE)
     __atomic_store_n(&active, 1, __ATOMIC_RELEASE);
 }
 

@@ -14,7 +14,8 @@ again on a fresh copy of its files with call N failing, for N from 1 to K
     command and give the system's reason in words;
   * every file it writes is byte for byte as before or as the clean run wrote
     it, and one that was there is still there; on status 0 every one is new;
-  * a backup beside a game file holds the game file as it was before;
+  * a new backup beside a game file holds the game file as it was before,
+    and one that was there already stays as it was;
   * no other file changes, and nothing new is left in the folder (a temporary
     file only when the call that would have removed it was failed too, which
     is listed as a note).
@@ -37,7 +38,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SHIM_SOURCE = os.path.join(HERE, "fail_nth_call.c")
 
 WORKERS = 2
-RUN_TIMEOUT = 60
+RUN_TIMEOUT = 20
 # Verbs of more calls than this are sampled.
 FULL_SWEEP_LIMIT = 150
 TRANSFERS = {"read", "write", "pread", "pread64", "pwrite", "pwrite64"}
@@ -45,8 +46,7 @@ REMOVALS = {"unlink", "unlinkat"}
 TEMPORARY = re.compile(r"(^|/)\.[^/]+\.vxr-\d+-\d+\.tmp$")
 BACKUP = re.compile(r"^(.+)(\.bak|\.~\d+~)$")
 # What the C library says for each error: the reason a refusal must give.
-REASONS = {os.strerror(number) for number in range(1, 134)} - {""}
-REASONS = {text for text in REASONS if not text.startswith("Unknown error")}
+REASONS = {os.strerror(number) for number in range(1, 134) if not os.strerror(number).startswith("Unknown error")}
 
 
 @dataclasses.dataclass
@@ -56,6 +56,7 @@ class Case:
     files: dict  # the folder before the run: relative name -> bytes
     targets: list  # the files the verb writes
     bins: list = dataclasses.field(default_factory=list)  # game files saved over, with a backup beside
+    new_backup: bool = False  # each save adds a backup (numbered ones)
     links: list = dataclasses.field(default_factory=list)  # (existing, second name) hard links
     on_disk: bool = False  # in the ordinary temporary folder rather than in memory
     sample: int = FULL_SWEEP_LIMIT
@@ -91,6 +92,7 @@ class Run:
 @dataclasses.dataclass
 class Outcome:
     run: Run
+    status: int  # None when it hung
     problems: list  # (kind, detail)
     notes: list
     stderr: str
@@ -101,11 +103,10 @@ def fail(message):
     sys.exit(1)
 
 
-def vxr(binary, args, cwd, env=None):
-    result = subprocess.run([binary, *args], cwd=cwd, env=env, capture_output=True, timeout=RUN_TIMEOUT)
+def vxr(binary, args, cwd):
+    result = subprocess.run([binary, *args], cwd=cwd, capture_output=True, timeout=RUN_TIMEOUT)
     if result.returncode != 0:
         fail(f"vxr {' '.join(args)} failed while making the fixture: {result.stderr.decode(errors='replace')}")
-    return result
 
 
 def read_tree(folder):
@@ -201,8 +202,11 @@ def judge(run, status, stderr, after, trace):
 
     for name, data in after.items():
         backup = BACKUP.match(name)
-        if backup and backup.group(1) in case.bins and name not in before:
-            if data != before[backup.group(1)]:
+        if backup and backup.group(1) in case.bins:
+            # No change replaces a backup that is there; a new one is the game file as it was.
+            if name in before and data != before[name]:
+                problems.append(("old backup replaced", f"{name} changed"))
+            elif name not in before and data != before[backup.group(1)]:
                 problems.append(("backup wrong", f"{name} is not {backup.group(1)} as it was"))
         elif name in case.targets:
             continue
@@ -222,9 +226,10 @@ def judge(run, status, stderr, after, trace):
             problems.append(("bystander lost", f"{name} is gone"))
     if status == 0:
         for bin in case.bins:
-            if not any(BACKUP.match(name) and BACKUP.match(name).group(1) == bin for name in after):
-                problems.append(("status 0, no backup", f"no backup of {bin}"))
-    return Outcome(run, problems, notes, stderr)
+            backups = {name for name in after if BACKUP.match(name) and BACKUP.match(name).group(1) == bin}
+            if not (backups - set(before) if case.new_backup else backups):
+                problems.append(("status 0, no backup", f"no {'new ' if case.new_backup else ''}backup of {bin}"))
+    return Outcome(run, status, problems, notes, stderr)
 
 
 def sampled(case):
@@ -287,8 +292,10 @@ def make_cases(binary, work):
         vxr(binary, ["export", bin, "--char", char, "--palette", "1", "--bmp", f"{name}.bmp", "--pal", f"{name}.pal",
                      "-q"], base)
     vxr(binary, ["export-all", "WLDFACE.BIN", "names", "-q"], base)
+    vxr(binary, ["convert", "face.bmp", "face24.bmp", "--format", "24"], base)
     made = read_tree(base)
     unit, wldface, other, face = made["UNIT.BIN"], made["WLDFACE.BIN"], made["other.bmp"], made["face.bmp"]
+    face24 = made["face24.bmp"]
     exported = sorted(name for name in made if name.startswith("names/"))
 
     # An export folder of old files, with every seventh missing and one file of the user's.
@@ -302,6 +309,12 @@ def make_cases(binary, work):
              {"UNIT.BIN": unit, "other.bmp": other}, ["UNIT.BIN"], bins=["UNIT.BIN"]),
         Case("palette", ["palette", "UNIT.BIN", "--char", "1A", "--palette", "1", "--set", "3=#FF0000"],
              {"UNIT.BIN": unit}, ["UNIT.BIN"], bins=["UNIT.BIN"]),
+        Case("palette, old backup", ["palette", "UNIT.BIN", "--char", "1A", "--palette", "1", "--set", "3=#FF0000"],
+             {"UNIT.BIN": unit, "UNIT.BIN.bak": wldface[:65536]}, ["UNIT.BIN"], bins=["UNIT.BIN"]),
+        Case("import, numbered", ["import", "UNIT.BIN", "--char", "1A", "--palette", "1", "--bmp", "other.bmp",
+                                  "--backup", "numbered"],
+             {"UNIT.BIN": unit, "other.bmp": other, "UNIT.BIN.~1~": wldface[:65536]}, ["UNIT.BIN"], bins=["UNIT.BIN"],
+             new_backup=True),
         Case("export", ["export", "UNIT.BIN", "--char", "1A", "--palette", "1", "--bmp", "a.bmp", "--pal", "a.pal"],
              {"UNIT.BIN": unit, "a.bmp": other, "a.pal": made["other.pal"]}, ["a.bmp", "a.pal"]),
         Case("export-all", ["export-all", "WLDFACE.BIN", "out", "-q"], {"WLDFACE.BIN": wldface, **old_out},
@@ -310,9 +323,10 @@ def make_cases(binary, work):
              ["W4.BIN"]),
         Case("convert", ["convert", "face.bmp", "out.bmp", "--format", "24"], {"face.bmp": face, "out.bmp": other},
              ["out.bmp"]),
-        # A target with a second name is rewritten in place rather than replaced.
-        Case("convert linked", ["convert", "face.bmp", "out.bmp", "--format", "8"],
-             {"face.bmp": face, "out.bmp": other}, ["out.bmp", "twin.bmp"], links=[("out.bmp", "twin.bmp")]),
+        # A target with a second name is rewritten in place rather than
+        # replaced; the new file is the shorter, so the old one's tail must go.
+        Case("convert linked", ["convert", "face.bmp", "out.bmp"], {"face.bmp": face, "out.bmp": face24},
+             ["out.bmp", "twin.bmp"], links=[("out.bmp", "twin.bmp")]),
         # Several outputs are flushed as one batch; on a journalling disk that
         # takes other calls than in memory.
         Case("convert batch", ["convert", "--output-dir", "conv", "face.bmp", "other.bmp", "--format", "8"],
@@ -348,14 +362,15 @@ def report(outcomes, elapsed):
                 kinds[key] = kinds.get(key, 0) + 1
         print("failures by verb and kind:")
         for (verb, kind), number in sorted(kinds.items()):
-            print(f"  {verb:15} {kind:26} {number}")
-        print(f"{'verb':15} {'N (call)':16} {'errno':7} {'mode':6} {'what failed':60} stderr")
+            print(f"  {verb:20} {kind:26} {number}")
+        print(f"{'verb':20} {'N (call)':16} {'errno':7} {'mode':6} {'what failed':60} stderr")
         for outcome in sorted(failures, key=lambda o: (o.run.case.name, o.run.n, o.run.mode, o.run.errno)):
             run = outcome.run
             call = run.case.trace[run.n - 1] if run.n - 1 < len(run.case.trace) else "?"
             what = "; ".join(detail for _, detail in outcome.problems)
             first = next((line for line in outcome.stderr.splitlines() if line.strip()), "")
-            print(f"{run.case.name:15} {f'{run.n} ({call})':16} {run.errno:7} {run.mode:6} {what[:60]:60} {first[:110]}")
+            where = f"{run.n} ({call})"
+            print(f"{run.case.name:20} {where:16} {run.errno:7} {run.mode:6} {what[:60]:60} {first[:110]}")
     print(f"time: {elapsed:.1f} s")
     print(f"{len(outcomes) - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
@@ -372,14 +387,21 @@ def main():
             tempfile.TemporaryDirectory(prefix="vxr-faults-", dir=fast_folder()) as fast:
         library = build_shim(work)
         scratch = {False: fast, True: work}
-        cases = make_cases(binary, work)
-        for case in cases:
-            clean_run(binary, library, case, scratch)
-        runs = [run for case in cases for run in plan(case)]
-        with concurrent.futures.ThreadPoolExecutor(max_workers=WORKERS) as pool:
-            outcomes = list(pool.map(lambda run: execute(binary, library, run, scratch), runs))
+        try:
+            cases = make_cases(binary, work)
+            for case in cases:
+                clean_run(binary, library, case, scratch)
+            runs = [run for case in cases for run in plan(case)]
+            with concurrent.futures.ThreadPoolExecutor(max_workers=WORKERS) as pool:
+                outcomes = list(pool.map(lambda run: execute(binary, library, run, scratch), runs))
+        except OSError as error:  # e.g. vxr could not be started while it is being linked
+            fail(f"cannot run {binary}: {error}")
     for case in cases:
-        print(f"{case.name}: {case.calls} calls, {sum(1 for run in runs if run.case is case)} runs")
+        ran = [outcome for outcome in outcomes if outcome.run.case is case]
+        print(f"{case.name}: {case.calls} calls, {len(ran)} runs, {sum(o.status == 1 for o in ran)} refused")
+        # A sweep in which no fault reached vxr would pass without showing anything.
+        if not any(outcome.status == 1 for outcome in ran):
+            fail(f"{case.name}: no injected fault made vxr fail; the shim does not reach its calls")
     return report(outcomes, time.monotonic() - start)
 
 
