@@ -76,4 +76,5 @@ void TNewArtDialog::Reduce()
     ui_->imgPalette->setPixmap(QPixmap::fromImage(PaletteImage(art_)));
     ui_->lblError->setText(art_.Psnr ? tr("PSNR against the source: %1").arg(QString::fromStdString(PsnrText(art_.Psnr)))
                                      : tr("Every pixel is shown exactly as in the source."));
+    ui_->lblKept->setText(QString::fromStdString(KeptIndicesText(art_)) + tr(" in the chosen palette."));
 }

@@ -95,9 +95,9 @@ TImportDone ImportNewArt(const TImportTarget& target, const ImportOptions& optio
     const TPictureSize size = target.Layout.PictureSize(target.Character);
     const TRgbaPixels picture =
         ReadRgbaPictureFile(options.picture, kDefaultMaxPixels, TDeclaredSize{size.Width, size.Height});
-    const TNewArt art = ReduceNewArt(picture, NewArtOptions(options));
+    const TNewArt art = ReduceNewArtFor(target, picture, NewArtOptions(options));
     reports.push_back(options.picture + ": a new palette of " + std::to_string(options.colours) + " colours, " +
-                      PsnrText(art.Psnr) + " as the game shows it");
+                      PsnrText(art.Psnr) + " as the game shows it; " + KeptIndicesText(art));
     return ImportNewArtInto(target, art);
 }
 

@@ -175,6 +175,19 @@ TImportDone ImportPaletteInto(const TImportTarget& target, const std::string& pa
     return done;
 }
 
+TNewArt ReduceNewArtFor(const TImportTarget& target, const TRgbaPixels& picture, const TNewArtOptions& options)
+{
+    TQvDIB shown(false);
+    MakePagePicture(shown, target.Layout);
+    DecodeCharacter(target.Layout, target.Bytes, target.Character, target.Slot, shown);
+    std::array<TColor, 16> palette{};
+    for (int i = 0; i < 16; ++i)
+        palette[std::size_t(i)] = shown.GetColors(i);
+    TNewArt art = ReduceNewArt(picture, options);
+    KeepIndexMeanings(art, palette, picture.Indices, options);
+    return art;
+}
+
 TImportDone ImportNewArtInto(const TImportTarget& target, const TNewArt& art)
 {
     TQvDIB picture(false);

@@ -82,6 +82,13 @@ TImportDone ImportBitmapInto(const TImportTarget& target, const TBitmapChoices& 
 TImportDone ImportPaletteInto(const TImportTarget& target, const std::string& path);
 
 struct TNewArt;
-// Stores new art already reduced (NewArt): its pixels as the character's and
-// its palette as the slot's. The picture must have the character's size.
+struct TNewArtOptions;
+struct TRgbaPixels;
+// New art for the target: the picture reduced as the options say (NewArt),
+// then renumbered into the slot's palette as the game shows it, so that every
+// colour the palette has keeps its index (KeepIndexMeanings).
+TNewArt ReduceNewArtFor(const TImportTarget& target, const TRgbaPixels& picture, const TNewArtOptions& options);
+// Stores new art already reduced (ReduceNewArtFor): its pixels as the
+// character's and its palette as the slot's. The picture must have the
+// character's size.
 TImportDone ImportNewArtInto(const TImportTarget& target, const TNewArt& art);

@@ -414,6 +414,144 @@ TNewArt ReduceNewArt(const TRgbaPixels& picture, const TNewArtOptions& options)
     return art;
 }
 
+namespace {
+
+// The least total cost of giving each row a column of its own (rows <= columns):
+// the Hungarian method with potentials, O(rows^2 x columns). Returns each
+// row's column.
+std::vector<std::size_t> CheapestAssignment(const std::vector<std::vector<std::int64_t>>& cost, std::size_t columns)
+{
+    const std::size_t rows = cost.size();
+    constexpr std::int64_t kInfinite = std::numeric_limits<std::int64_t>::max() / 4;
+    std::vector<std::int64_t> u(rows + 1, 0), v(columns + 1, 0);
+    std::vector<std::size_t> rowOf(columns + 1, 0), way(columns + 1, 0);
+    for (std::size_t row = 1; row <= rows; ++row) {
+        rowOf[0] = row;
+        std::size_t column = 0;
+        std::vector<std::int64_t> least(columns + 1, kInfinite);
+        std::vector<bool> used(columns + 1, false);
+        do {
+            used[column] = true;
+            const std::size_t at = rowOf[column];
+            std::int64_t delta = kInfinite;
+            std::size_t next = 0;
+            for (std::size_t j = 1; j <= columns; ++j) {
+                if (used[j])
+                    continue;
+                if (const std::int64_t reduced = cost[at - 1][j - 1] - u[at] - v[j]; reduced < least[j])
+                    least[j] = reduced, way[j] = column;
+                if (least[j] < delta)
+                    delta = least[j], next = j;
+            }
+            for (std::size_t j = 0; j <= columns; ++j) {
+                if (used[j])
+                    u[rowOf[j]] += delta, v[j] -= delta;
+                else
+                    least[j] -= delta;
+            }
+            column = next;
+        } while (rowOf[column] != 0);
+        do {
+            const std::size_t previous = way[column];
+            rowOf[column] = rowOf[previous];
+            column = previous;
+        } while (column != 0);
+    }
+    std::vector<std::size_t> columnOf(rows, 0);
+    for (std::size_t j = 1; j <= columns; ++j)
+        if (rowOf[j] != 0)
+            columnOf[rowOf[j] - 1] = j - 1;
+    return columnOf;
+}
+
+std::int64_t Distance(TColor a, TColor b)
+{
+    return Distance(Rgb{GetRValue(a), GetGValue(a), GetBValue(a)}, Rgb{GetRValue(b), GetGValue(b), GetBValue(b)});
+}
+
+// The old indices of the art entry's colour, index 0 left out when it is kept apart.
+std::vector<int> OldIndicesOf(TColor colour, const std::array<TColor, 16>& palette, int first)
+{
+    std::vector<int> found;
+    for (int i = first; i < kArtEntries; ++i)
+        if (palette[std::size_t(i)] == colour)
+            found.push_back(i);
+    return found;
+}
+
+} // namespace
+
+void KeepIndexMeanings(TNewArt& art, const std::array<TColor, 16>& palette, const std::vector<std::uint8_t>& ownIndices,
+                       const TNewArtOptions& options)
+{
+    const int first = options.IndexZero == TIndexZero::Free ? 0 : 1; // index 0 kept apart otherwise
+    const bool own = ownIndices.size() == art.Indices.size();
+    std::array<bool, kArtEntries> usedEntry{};
+    for (const std::uint8_t index : art.Indices)
+        if (index >= first)
+            usedEntry[index] = true;
+    std::vector<int> fresh; // used entries whose colours the palette lacks
+    for (int e = first; e < kArtEntries; ++e)
+        if (usedEntry[std::size_t(e)] && OldIndicesOf(art.Palette[std::size_t(e)], palette, first).empty())
+            fresh.push_back(e);
+
+    // Each pixel of a kept colour at its old index; the indices left are free.
+    std::vector<int> keptAt(art.Indices.size(), -1);
+    std::vector<int> free;
+    const auto placeKept = [&](bool ownFirst) {
+        std::array<bool, kArtEntries> taken{};
+        for (std::size_t pixel = 0; pixel < art.Indices.size(); ++pixel) {
+            const int entry = art.Indices[pixel];
+            const std::vector<int> twins =
+                entry >= first ? OldIndicesOf(art.Palette[std::size_t(entry)], palette, first) : std::vector<int>{};
+            if (twins.empty())
+                continue;
+            const bool mine = ownFirst && own && std::ranges::find(twins, int(ownIndices[pixel])) != twins.end();
+            keptAt[pixel] = mine ? ownIndices[pixel] : twins.front();
+            taken[std::size_t(keptAt[pixel])] = true;
+        }
+        free.clear();
+        for (int i = first; i < kArtEntries; ++i)
+            if (!taken[std::size_t(i)])
+                free.push_back(i);
+    };
+    placeKept(true);
+    if (free.size() < fresh.size()) // twins told apart take too much room: one index a colour
+        placeKept(false);
+
+    std::vector<std::vector<std::int64_t>> cost;
+    for (const int e : fresh) {
+        cost.emplace_back();
+        for (const int i : free)
+            cost.back().push_back(Distance(art.Palette[std::size_t(e)], palette[std::size_t(i)]));
+    }
+    const std::vector<std::size_t> columnOf = CheapestAssignment(cost, free.size());
+    std::array<int, kArtEntries> freshTo{};
+    freshTo.fill(-1);
+    std::array<TColor, kArtEntries> result = palette;
+    if (first == 1)
+        result[0] = art.Palette[0];
+    for (std::size_t k = 0; k < fresh.size(); ++k) {
+        freshTo[std::size_t(fresh[k])] = free[columnOf[k]];
+        result[std::size_t(free[columnOf[k]])] = art.Palette[std::size_t(fresh[k])];
+    }
+    art.UsedColours = int(std::ranges::count(usedEntry, true));
+    art.KeptColours = art.UsedColours - int(fresh.size());
+    for (std::size_t pixel = 0; pixel < art.Indices.size(); ++pixel) {
+        const int entry = art.Indices[pixel];
+        if (entry >= first)
+            art.Indices[pixel] = std::uint8_t(keptAt[pixel] >= 0 ? keptAt[pixel] : freshTo[std::size_t(entry)]);
+    }
+    art.Palette = result;
+}
+
+std::string KeptIndicesText(const TNewArt& art)
+{
+    return std::to_string(art.KeptColours) + " of " + std::to_string(art.UsedColours) +
+           (art.UsedColours == 1 ? " colour" : " colours") + " kept " + (art.UsedColours == 1 ? "its" : "their") +
+           " index";
+}
+
 void MakeNewArtPicture(const TNewArt& art, TQvDIB& dib)
 {
     TQvDIB made(false);

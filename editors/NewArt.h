@@ -43,10 +43,30 @@ struct TNewArt {
     // Of the result as shown, against the source's pixels put onto black, in
     // dB; nothing when every shown pixel is exactly its source.
     std::optional<double> Psnr;
+    // After KeepIndexMeanings: of the colours the pixels use (index 0 kept
+    // apart not counted), how many the palette already held at their index.
+    int KeptColours = 0;
+    int UsedColours = 0;
 };
 
 // Reduces the picture. Options out of range are the caller's error.
 TNewArt ReduceNewArt(const TRgbaPixels& picture, const TNewArtOptions& options);
+
+// Renumbers art into the character's palette as the game shows it, so that
+// the character's other palettes, which share its indices, keep colouring the
+// same parts: every colour the palette already holds keeps its index there
+// (of twins, a pixel's own index in the file, ownIndices, when it is one of
+// them, else the lowest), and the new colours take the indices whose old
+// colours are nearest to them, over all the indices left (an assignment of
+// least total squared distance). Indices the art does not use keep their
+// colours; index 0 stays apart when the options keep it. A picture whose
+// colours are all in the palette thus changes nothing but its pixels.
+// ownIndices is empty or holds the file's index of each pixel.
+void KeepIndexMeanings(TNewArt& art, const std::array<TColor, 16>& palette, const std::vector<std::uint8_t>& ownIndices,
+                       const TNewArtOptions& options);
+
+// "16 of 16 colours kept their index".
+std::string KeptIndicesText(const TNewArt& art);
 
 // The result as the 4-bit, 16-colour picture the character encoding takes.
 void MakeNewArtPicture(const TNewArt& art, TQvDIB& dib);

@@ -119,7 +119,9 @@ void ImportNewArtFile(TPageEditor& page, const std::string& path)
         page.Port().SetStatusText(kBitmapRefused);
         return;
     }
-    const TNewArtPreview preview{source, [&source](const TNewArtOptions& options) { return ReduceNewArt(source, options); },
+    const TImportTarget chosen{page.Layout(), page.Buffer(), character, page.ChosenSlot()};
+    const TNewArtPreview preview{source,
+                                 [&](const TNewArtOptions& options) { return ReduceNewArtFor(chosen, source, options); },
                                  page.Layout().SlotsOffered(character) > 1};
     const std::optional<TNewArt> art = page.Port().PreviewNewArt(preview);
     if (!art)

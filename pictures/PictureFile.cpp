@@ -31,6 +31,24 @@ void RequireSize(std::int64_t width, std::int64_t height, std::int64_t maxPixels
         throw EPictureSize(TDeclaredSize{int(width), int(height)});
 }
 
+// The picture's index of each pixel, rows from the top, when it has a colour
+// table of up to 256 entries (RLE decoded); empty otherwise.
+std::vector<std::uint8_t> IndicesOf(const TQvDIB& dib)
+{
+    if (dib.GetBitCount() > 8)
+        return {};
+    TQvDIB bytes(false);
+    bytes.Assign(&dib);
+    bytes.SetPixelFormat(TQvPixelFormat::qvPf8Bit);
+    std::vector<std::uint8_t> indices;
+    indices.reserve(std::size_t(bytes.GetWidth()) * std::size_t(bytes.GetHeight()));
+    for (int y = 0; y < bytes.GetHeight(); ++y) {
+        const std::uint8_t* row = bytes.GetScanLine(y);
+        indices.insert(indices.end(), row, row + bytes.GetWidth());
+    }
+    return indices;
+}
+
 TPictureRead ReadPng(TStream& stream, TQvDIB& dib, std::int64_t maxPixels, const std::optional<TDeclaredSize>& expected,
                      TTransparentPixels* transparent)
 {
@@ -75,12 +93,20 @@ TRgbaPixels ReadRgbaPictureFile(const std::string& path, std::int64_t maxPixels,
         const TPngHeader header = ReadPngHeader(stream);
         RequireSize(header.Width, header.Height, maxPixels, expected);
         stream.SetPosition(0);
-        return LoadPngRgba(stream);
+        TRgbaPixels pixels = LoadPngRgba(stream);
+        if (header.ColorType == TPngColorType::Indexed) {
+            stream.SetPosition(0);
+            TQvDIB indexed(false);
+            LoadPngFromStream(stream, indexed);
+            pixels.Indices = IndicesOf(indexed);
+        }
+        return pixels;
     }
     TQvDIB dib(false);
     ReadPicture(stream, dib, maxPixels, expected);
+    std::vector<std::uint8_t> indices = IndicesOf(dib);
     dib.SetPixelFormat(TQvPixelFormat::qvPf24Bit);
-    TRgbaPixels pixels{dib.GetWidth(), dib.GetHeight(), {}};
+    TRgbaPixels pixels{dib.GetWidth(), dib.GetHeight(), {}, std::move(indices)};
     pixels.Rgba.reserve(4 * pixels.Count());
     for (int y = 0; y < pixels.Height; ++y) {
         const std::uint8_t* row = dib.GetScanLine(y);

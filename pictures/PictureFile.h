@@ -53,7 +53,8 @@ TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t 
                              std::optional<TDeclaredSize> expected = std::nullopt);
 
 // The picture of the file as 8-bit RGBA, judged as ReadPictureFile judges it:
-// a PNG keeps its alpha, a BMP (any depth) is opaque.
+// a PNG keeps its alpha, a BMP (any depth) is opaque. A picture stored as
+// indices (a BMP of up to 8 bits, an indexed PNG) gives them too.
 TRgbaPixels ReadRgbaPictureFile(const std::string& path, std::int64_t maxPixels,
                                 std::optional<TDeclaredSize> expected = std::nullopt);
 

@@ -417,7 +417,7 @@ TRgbaPixels LoadPngRgba(TStream& stream)
     if (!DIBImageSize(32, chunks.ihdr.width, chunks.ihdr.height) ||
         spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &total) != 0 || total > std::size_t(kMaxBitsSize))
         RefuseSize(chunks.ihdr);
-    TRgbaPixels pixels{int(chunks.ihdr.width), int(chunks.ihdr.height), NewBuffer(total)};
+    TRgbaPixels pixels{int(chunks.ihdr.width), int(chunks.ihdr.height), NewBuffer(total), {}};
     reader.Check(kLoad, spng_decode_image(ctx.get(), pixels.Rgba.data(), total, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS));
     return pixels;
 }

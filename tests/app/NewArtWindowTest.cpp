@@ -40,6 +40,7 @@ std::function<void(QWidget*)> Answer(QStringList& seen, QDialogButtonBox::Standa
         const QSize result = modal->findChild<QLabel*>(QStringLiteral("imgResult"))->pixmap().size();
         seen << QStringLiteral("%1x%2 %3x%4").arg(source.width()).arg(source.height()).arg(result.width()).arg(result.height());
         seen << modal->findChild<QLabel*>(QStringLiteral("lblError"))->text();
+        seen << modal->findChild<QLabel*>(QStringLiteral("lblKept"))->text();
         seen << (modal->findChild<QLabel*>(QStringLiteral("lblOtherPalettes"))->isVisibleTo(modal) ? "others" : "alone");
         modal->findChild<QDialogButtonBox*>(QStringLiteral("btnBox"))->button(button)->click();
     };
@@ -68,7 +69,7 @@ private slots:
         }
         QCOMPARE(seen, QStringList({QStringLiteral("Import Picture (new palette)"), QStringLiteral("192x192 192x192"),
                                     QStringLiteral("Every pixel is shown exactly as in the source."),
-                                    QStringLiteral("others")}));
+                                    QStringLiteral("0 of 16 colours kept their index in the chosen palette."), QStringLiteral("others")}));
         QCOMPARE(s.window->PageMarker(TPage::UNIT), TPageMarker::Unchanged);
         QVERIFY(!s.Action("actUndo")->isEnabled());
 

@@ -167,6 +167,27 @@ TEST(BinVerbs, PalettesTravelInEveryFormatByNameOrOption)
     EXPECT_EQ(refused.err, "vxr: few.pal: This is a JASC palette with 3 colours; a character's palette needs 16.\n");
 }
 
+// New art of a picture exported from the character keeps every index, so the
+// character's other palettes still colour the same parts: the file stays as
+// it was, byte for byte, whether the picture carries its indices (PNG) or not
+// (24-bit BMP).
+TEST(BinVerbs, NewArtOfAnExportLeavesTheFileAsItWas)
+{
+    TempFolder folder;
+    MakeDemo(folder);
+    const Bytes demo = ReadWholeFile(folder / "WLDFACE.BIN");
+    ASSERT_EQ(Vxr(folder, "export WLDFACE.BIN --char 45 --palette 1 --bmp own.png").exitCode, 0);
+    ASSERT_EQ(Vxr(folder, "convert own.png own24.bmp --format 24").exitCode, 0);
+    for (const char* picture : {"own.png", "own24.bmp"}) {
+        const Outcome imported = Vxr(folder, std::string("import WLDFACE.BIN --char 45 --palette 1 --picture ") + picture);
+        ASSERT_EQ(imported.exitCode, 0) << imported.err;
+        EXPECT_EQ(imported.err, std::string(picture) +
+                                    ": a new palette of 16 colours, exact as the game shows it; 12 of 12 colours kept "
+                                    "their index\n");
+        EXPECT_EQ(ReadWholeFile(folder / "WLDFACE.BIN"), demo) << picture;
+    }
+}
+
 TEST(BinVerbs, NewArtOfSixteenGameColoursImportsExactly)
 {
     TempFolder folder;
@@ -186,7 +207,8 @@ TEST(BinVerbs, NewArtOfSixteenGameColoursImportsExactly)
 
     const Outcome imported = Vxr(folder, "import UNIT.BIN --char 0x46 --palette 1 --picture art.png");
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
-    EXPECT_EQ(imported.err, "art.png: a new palette of 16 colours, exact as the game shows it\n");
+    EXPECT_EQ(imported.err, "art.png: a new palette of 16 colours, exact as the game shows it; 0 of 16 colours kept "
+                            "their index\n");
     ASSERT_EQ(Vxr(folder, "export UNIT.BIN --char 0x46 --palette 1 --bmp back.bmp").exitCode, 0);
     TQvDIB back;
     back.LoadFromFile(folder / "back.bmp");
