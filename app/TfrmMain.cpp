@@ -12,6 +12,7 @@
 #include "app/WindowStyle.h"
 #include "editors/BinLayout.h"
 #include "editors/Editors.h"
+#include "platform/Exceptions.h"
 #include "platform/Stream.h"
 #include "ui_frmMain.h"
 
@@ -25,6 +26,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
+
+#include <cstring>
 
 namespace {
 
@@ -185,6 +188,9 @@ void TfrmMain::RunCommand(const std::function<void()>& command)
 {
     try {
         command();
+    } catch (const Exception& error) { // the library's text, then the system's reason when one is known
+        ShowExceptionBox(this, error.SystemError() != 0 ? error.Message() + "\r\n" + std::strerror(error.SystemError())
+                                                        : error.Message());
     } catch (const std::exception& error) {
         ShowExceptionBox(this, error.what());
     } catch (...) {

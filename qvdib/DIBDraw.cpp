@@ -8,6 +8,7 @@
 #include "qvdib/QvDIB.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -211,9 +212,10 @@ TQvDIBCanvas::TQvDIBCanvas(TQvDIB* dib)
         OldPalette = MemDC->SelectPalette(DIB->OwnPalette(), true);
         MemDC->RealizePalette();
         const TQvDIBInfos& infos = DIB->InternalDIB->DIBInfos;
+        errno = 0; // set by a system call that fails inside, not by a picture it cannot take
         DIBSection = TDIBSection::Create(infos.Header, infos.ColorTable, infos.FileMapping);
         if (!DIBSection)
-            throw EOutOfResources("TQvDIBCanvas.Create: Cannot Create Memory DC");
+            throw EOutOfResources("TQvDIBCanvas.Create: Cannot Create Memory DC", errno);
         OldBitmap = MemDC->SelectSurface(&DIBSection->Surface());
         SetHandle(MemDC.get());
     } catch (...) {
