@@ -469,14 +469,63 @@ std::int64_t Distance(TColor a, TColor b)
     return Distance(Rgb{GetRValue(a), GetGValue(a), GetBValue(a)}, Rgb{GetRValue(b), GetGValue(b), GetBValue(b)});
 }
 
-// The old indices of the art entry's colour, index 0 left out when it is kept apart.
-std::vector<int> OldIndicesOf(TColor colour, const std::array<TColor, 16>& palette, int first)
+// Of each art entry, the old indices that hold its colour, index 0 left out
+// when it is kept apart (first is then 1).
+using TTwins = std::array<std::vector<int>, kArtEntries>;
+
+TTwins OldIndicesOf(const TNewArt& art, const std::array<TColor, 16>& palette, int first)
 {
-    std::vector<int> found;
+    TTwins twins;
+    for (int e = first; e < kArtEntries; ++e)
+        for (int i = first; i < kArtEntries; ++i)
+            if (palette[std::size_t(i)] == art.Palette[std::size_t(e)])
+                twins[std::size_t(e)].push_back(i);
+    return twins;
+}
+
+// Where the pixels of kept colours go (-1 for the others), and the indices
+// left free for new colours.
+struct TPlacement {
+    std::vector<int> keptAt;
+    std::vector<int> free;
+};
+
+// A pixel keeps its own index when it is one of its colour's twins and
+// ownFirst; otherwise it takes the lowest.
+TPlacement PlaceKept(const TNewArt& art, const TTwins& twins, const std::vector<std::uint8_t>& own, int first,
+                     bool ownFirst)
+{
+    TPlacement placement{std::vector<int>(art.Indices.size(), -1), {}};
+    std::array<bool, kArtEntries> taken{};
+    for (std::size_t pixel = 0; pixel < art.Indices.size(); ++pixel) {
+        const std::vector<int>& old = twins[art.Indices[pixel]];
+        if (old.empty())
+            continue;
+        const bool mine = ownFirst && !own.empty() && std::ranges::find(old, int(own[pixel])) != old.end();
+        placement.keptAt[pixel] = mine ? own[pixel] : old.front();
+        taken[std::size_t(placement.keptAt[pixel])] = true;
+    }
     for (int i = first; i < kArtEntries; ++i)
-        if (palette[std::size_t(i)] == colour)
-            found.push_back(i);
-    return found;
+        if (!taken[std::size_t(i)])
+            placement.free.push_back(i);
+    return placement;
+}
+
+// The free index of each new colour, for the least total squared distance to
+// the colours they replace.
+std::vector<int> PlaceFresh(const TNewArt& art, const std::vector<int>& fresh, const std::array<TColor, 16>& palette,
+                            const std::vector<int>& free)
+{
+    std::vector<std::vector<std::int64_t>> cost;
+    for (const int e : fresh) {
+        cost.emplace_back();
+        for (const int i : free)
+            cost.back().push_back(Distance(art.Palette[std::size_t(e)], palette[std::size_t(i)]));
+    }
+    std::vector<int> placed;
+    for (const std::size_t column : CheapestAssignment(cost, free.size()))
+        placed.push_back(free[column]);
+    return placed;
 }
 
 } // namespace
@@ -485,64 +534,36 @@ void KeepIndexMeanings(TNewArt& art, const std::array<TColor, 16>& palette, cons
                        const TNewArtOptions& options)
 {
     const int first = options.IndexZero == TIndexZero::Free ? 0 : 1; // index 0 kept apart otherwise
-    const bool own = ownIndices.size() == art.Indices.size();
-    std::array<bool, kArtEntries> usedEntry{};
+    const std::vector<std::uint8_t> none;
+    const std::vector<std::uint8_t>& own = ownIndices.size() == art.Indices.size() ? ownIndices : none;
+    const TTwins twins = OldIndicesOf(art, palette, first);
+    std::array<bool, kArtEntries> used{};
     for (const std::uint8_t index : art.Indices)
-        if (index >= first)
-            usedEntry[index] = true;
+        used[index] = index >= first;
     std::vector<int> fresh; // used entries whose colours the palette lacks
     for (int e = first; e < kArtEntries; ++e)
-        if (usedEntry[std::size_t(e)] && OldIndicesOf(art.Palette[std::size_t(e)], palette, first).empty())
+        if (used[std::size_t(e)] && twins[std::size_t(e)].empty())
             fresh.push_back(e);
+    TPlacement placement = PlaceKept(art, twins, own, first, true);
+    if (placement.free.size() < fresh.size()) // twins told apart take too much room: one index a colour
+        placement = PlaceKept(art, twins, own, first, false);
+    const std::vector<int> placed = PlaceFresh(art, fresh, palette, placement.free);
 
-    // Each pixel of a kept colour at its old index; the indices left are free.
-    std::vector<int> keptAt(art.Indices.size(), -1);
-    std::vector<int> free;
-    const auto placeKept = [&](bool ownFirst) {
-        std::array<bool, kArtEntries> taken{};
-        for (std::size_t pixel = 0; pixel < art.Indices.size(); ++pixel) {
-            const int entry = art.Indices[pixel];
-            const std::vector<int> twins =
-                entry >= first ? OldIndicesOf(art.Palette[std::size_t(entry)], palette, first) : std::vector<int>{};
-            if (twins.empty())
-                continue;
-            const bool mine = ownFirst && own && std::ranges::find(twins, int(ownIndices[pixel])) != twins.end();
-            keptAt[pixel] = mine ? ownIndices[pixel] : twins.front();
-            taken[std::size_t(keptAt[pixel])] = true;
-        }
-        free.clear();
-        for (int i = first; i < kArtEntries; ++i)
-            if (!taken[std::size_t(i)])
-                free.push_back(i);
-    };
-    placeKept(true);
-    if (free.size() < fresh.size()) // twins told apart take too much room: one index a colour
-        placeKept(false);
-
-    std::vector<std::vector<std::int64_t>> cost;
-    for (const int e : fresh) {
-        cost.emplace_back();
-        for (const int i : free)
-            cost.back().push_back(Distance(art.Palette[std::size_t(e)], palette[std::size_t(i)]));
-    }
-    const std::vector<std::size_t> columnOf = CheapestAssignment(cost, free.size());
     std::array<int, kArtEntries> freshTo{};
-    freshTo.fill(-1);
     std::array<TColor, kArtEntries> result = palette;
     if (first == 1)
         result[0] = art.Palette[0];
     for (std::size_t k = 0; k < fresh.size(); ++k) {
-        freshTo[std::size_t(fresh[k])] = free[columnOf[k]];
-        result[std::size_t(free[columnOf[k]])] = art.Palette[std::size_t(fresh[k])];
+        freshTo[std::size_t(fresh[k])] = placed[k];
+        result[std::size_t(placed[k])] = art.Palette[std::size_t(fresh[k])];
     }
-    art.UsedColours = int(std::ranges::count(usedEntry, true));
-    art.KeptColours = art.UsedColours - int(fresh.size());
-    for (std::size_t pixel = 0; pixel < art.Indices.size(); ++pixel) {
-        const int entry = art.Indices[pixel];
-        if (entry >= first)
-            art.Indices[pixel] = std::uint8_t(keptAt[pixel] >= 0 ? keptAt[pixel] : freshTo[std::size_t(entry)]);
-    }
+    for (std::size_t pixel = 0; pixel < art.Indices.size(); ++pixel)
+        if (art.Indices[pixel] >= first)
+            art.Indices[pixel] = std::uint8_t(placement.keptAt[pixel] >= 0 ? placement.keptAt[pixel]
+                                                                            : freshTo[art.Indices[pixel]]);
     art.Palette = result;
+    art.UsedColours = int(std::ranges::count(used, true));
+    art.KeptColours = art.UsedColours - int(fresh.size());
 }
 
 std::string KeptIndicesText(const TNewArt& art)
