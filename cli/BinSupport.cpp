@@ -6,7 +6,6 @@
 #include "editors/FileRouting.h"
 #include "editors/FileWrite.h"
 #include "editors/NameList.h"
-#include "editors/PageEditor.h"
 #include "editors/SaveGuard.h"
 #include "editors/WldfLayout.h"
 

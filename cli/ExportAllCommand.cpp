@@ -5,6 +5,7 @@
 #include "cli/FileBatch.h"
 #include "cli/WrittenFiles.h"
 #include "editors/CharacterPicture.h"
+#include "editors/ExportFiles.h"
 #include "editors/FileWrite.h"
 #include "editors/RiffPalette.h"
 #include "platform/Folders.h"

@@ -5,6 +5,7 @@
 #include "cli/WrittenFiles.h"
 #include "pictures/PictureFile.h"
 #include "editors/CharacterPicture.h"
+#include "editors/ExportFiles.h"
 #include "editors/FileWrite.h"
 #include "editors/PaletteFormats.h"
 #include "editors/PathText.h"

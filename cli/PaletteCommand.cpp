@@ -5,7 +5,7 @@
 #include "cli/Facts.h"
 #include "cli/FileError.h"
 #include "editors/ArtPalette.h"
-#include "editors/CharacterEditing.h"
+#include "editors/ArtTexts.h"
 #include "editors/NameList.h"
 
 #include <cctype>

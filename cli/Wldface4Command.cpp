@@ -4,7 +4,7 @@
 #include "cli/FileError.h"
 #include "cli/WrittenFiles.h"
 #include "editors/FileWrite.h"
-#include "editors/PageEditor.h"
+#include "editors/FileRouting.h"
 #include "editors/WldfLayout.h"
 
 const char* const kWldface4Footer =

@@ -3,14 +3,15 @@
 // the same layout.
 #pragma once
 
-#include "editors/WindowPort.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
 class TQvDIB;
+
+// The two pages of the window, one per game file.
+enum class TPage { UNIT, WLDF };
 
 struct TPictureSize {
     int Width;

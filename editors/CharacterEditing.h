@@ -4,6 +4,7 @@
 // preview, marker and "Save file" follow as they do after an import.
 #pragma once
 
+#include "editors/ArtTexts.h"
 #include "editors/CharacterArt.h"
 
 #include <string>
@@ -38,17 +39,3 @@ private:
     int slot_ = 0;
     TCharacterArt art_;
 };
-
-// The texts of the editor's steps. An index is written as its hexadecimal
-// digit, the key that chooses it: "A" for 10.
-std::string IndexDigit(int index);
-// "Drawn: 12 pixels", "Filled: 1 pixel".
-std::string PixelsText(const std::string& what, int pixels);
-// "Colour 5 set to #F8D8B0".
-std::string ColourSetText(int index, const TGameColour& colour);
-// "Indices 3 and 5 swapped".
-std::string SwappedText(int a, int b);
-// "Index 3 replaced by 5: 12 pixels".
-std::string ReplacedText(int from, int to, int pixels);
-// "Palette 1 copied to palette 2", slots counted from 1 as the window does.
-std::string PaletteCopiedText(int from, int to);

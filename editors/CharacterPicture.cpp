@@ -1,8 +1,6 @@
 #include "editors/CharacterPicture.h"
 
 #include "editors/GameEncoding.h"
-#include "editors/NameList.h"
-#include "editors/PathText.h"
 #include "qvdib/QvDIB.h"
 
 void MakePagePicture(TQvDIB& dib, const TBinLayout& layout)
@@ -36,9 +34,4 @@ void StoreCharacterPicture(const TBinLayout& layout, std::span<std::uint8_t> buf
 void StoreCharacterPixels(const TBinLayout& layout, std::span<std::uint8_t> buffer, int character, TQvDIB& dib)
 {
     EncodePixels(dib, buffer, layout.PictureOffset(character));
-}
-
-std::string ProposedExportName(const std::string& binPath, int character, int slot, const std::string& extension)
-{
-    return StemOf(binPath) + "-" + CharacterNumber(character) + "-" + std::to_string(slot) + extension;
 }

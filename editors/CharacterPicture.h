@@ -23,8 +23,3 @@ void StoreCharacterPicture(const TBinLayout& layout, std::span<std::uint8_t> buf
 // Writes only the picture's pixels, leaving every palette of the character
 // as it is (palette matching).
 void StoreCharacterPixels(const TBinLayout& layout, std::span<std::uint8_t> buffer, int character, TQvDIB& dib);
-
-// The name proposed for an export of the character: the BIN file's name
-// without its extension, "-", the character in hexadecimal, "-", the palette
-// slot counted from 0, then the extension (".bmp" or ".pal"): UNIT-1A-0.bmp.
-std::string ProposedExportName(const std::string& binPath, int character, int slot, const std::string& extension);

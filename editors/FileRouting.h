@@ -18,6 +18,7 @@ const TBinLayout* LayoutForFileSize(std::int64_t size);
 // How many bytes to read of a file that may be a game file: one more than the
 // largest tells a longer file from an exact one.
 std::size_t BinReadLimit();
+inline constexpr const char* kFileSizeIncorrect = "\r\nFile size incorrect.";
 // The refusal of a file that is no game file, from the bytes read of it (at
 // most BinReadLimit): "\r\nFile size incorrect." and on the next line the
 // file's size and the two sizes a game file has.

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* kFileSizeIncorrect = "\r\nFile size incorrect.";
 
 class TPageEditor {
 public:

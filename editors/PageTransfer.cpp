@@ -1,6 +1,7 @@
 #include "editors/PageTransfer.h"
 
 #include "editors/CharacterPicture.h"
+#include "editors/ExportFiles.h"
 #include "editors/FileChoice.h"
 #include "editors/FileWrite.h"
 #include "editors/PageEditor.h"

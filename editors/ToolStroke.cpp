@@ -1,6 +1,6 @@
 #include "editors/ToolStroke.h"
 
-#include "editors/CharacterEditing.h"
+#include "editors/ArtTexts.h"
 
 TToolStroke::TToolStroke(TDrawingTool tool, const TCharacterArt& base, TArtPoint start, std::uint8_t index)
     : tool_(tool), base_(base), result_(base), start_(start), last_(start), index_(index)

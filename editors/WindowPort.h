@@ -1,10 +1,10 @@
 // The window port: everything the editors need from the window, as an
 // interface. The Qt main window implements it; tests implement it with a
-// scripted fake that answers dialogs and records what was shown; the vxr
-// command implements only its boxes (MessageBoxPort). Nothing here knows about
-// a toolkit.
+// scripted fake that answers dialogs and records what was shown. Nothing here
+// knows about a toolkit.
 #pragma once
 
+#include "editors/BinLayout.h"
 #include "editors/MessageBoxPort.h"
 #include "editors/NewArt.h"
 
@@ -14,9 +14,6 @@
 #include <vector>
 
 class TQvDIB;
-
-// The two pages of the window, one per game file.
-enum class TPage { UNIT, WLDF };
 
 // The controls of a page that the editors enable: the character combo box, the
 // palette radio group and the buttons of the page's "Actions" group (SaveW4

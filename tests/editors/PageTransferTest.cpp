@@ -1,6 +1,7 @@
 // "Save BMP", "Save Palette (PAL)", "Import BMP..." and "Import PAL..." on
 // both pages: names, files, refusals, and what each leaves untouched.
 #include "editors/CharacterPicture.h"
+#include "editors/ExportFiles.h"
 #include "editors/FileWrite.h"
 #include "editors/GameEncoding.h"
 #include "editors/PaletteFormats.h"
