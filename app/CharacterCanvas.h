@@ -5,7 +5,7 @@
 // to turn into operations.
 #pragma once
 
-#include "editors/CharacterArt.h"
+#include "editors/art/CharacterArt.h"
 
 #include <QImage>
 #include <QWidget>

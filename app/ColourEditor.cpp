@@ -1,7 +1,7 @@
 #include "app/ColourEditor.h"
 
-#include "editors/ArtPalette.h"
-#include "editors/CharacterEditing.h"
+#include "editors/art/ArtPalette.h"
+#include "editors/page/CharacterEditing.h"
 #include "ui_ColourEditor.h"
 
 #include <QSignalBlocker>

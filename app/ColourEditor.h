@@ -6,7 +6,7 @@
 // with their signals blocked, so that no control echoes into another.
 #pragma once
 
-#include "editors/CharacterArt.h"
+#include "editors/art/CharacterArt.h"
 
 #include <QDialog>
 

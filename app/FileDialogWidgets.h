@@ -2,7 +2,7 @@
 // a command prepared (filter, default extension, initial folder, proposed name).
 #pragma once
 
-#include "editors/WindowPort.h"
+#include "editors/page/WindowPort.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // The program's modal boxes.
 #pragma once
 
-#include "editors/WindowPort.h"
+#include "editors/page/WindowPort.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // Nothing changes in the game file until OK.
 #pragma once
 
-#include "editors/WindowPort.h"
+#include "editors/page/WindowPort.h"
 
 #include <QDialog>
 

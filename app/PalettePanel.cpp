@@ -1,6 +1,6 @@
 #include "app/PalettePanel.h"
 
-#include "editors/ArtPalette.h"
+#include "editors/art/ArtPalette.h"
 
 #include <QMouseEvent>
 #include <QPainter>

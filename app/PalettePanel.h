@@ -4,7 +4,7 @@
 // character side by side, the chosen one framed.
 #pragma once
 
-#include "editors/CharacterArt.h"
+#include "editors/art/CharacterArt.h"
 
 #include <QWidget>
 

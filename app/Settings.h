@@ -2,7 +2,7 @@
 // possibly shared with other tools) and "QUILMOTE.ini" (the window position).
 #pragma once
 
-#include "editors/AppliStatus.h"
+#include "editors/page/AppliStatus.h"
 
 #include <string>
 

@@ -5,11 +5,11 @@
 #include "app/EditorPlace.h"
 #include "app/PalettePanel.h"
 #include "app/TfrmMain.h"
-#include "editors/ArtClipboard.h"
-#include "editors/ArtPalette.h"
-#include "editors/Editors.h"
-#include "editors/NameList.h"
-#include "editors/PageEditor.h"
+#include "editors/art/ArtClipboard.h"
+#include "editors/art/ArtPalette.h"
+#include "editors/page/Editors.h"
+#include "editors/game/NameList.h"
+#include "editors/page/PageEditor.h"
 #include "qvdib/QvDIB.h"
 
 #include <QAction>

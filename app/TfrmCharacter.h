@@ -7,10 +7,10 @@
 // shows here at once.
 #pragma once
 
-#include "editors/ArtSelection.h"
-#include "editors/CharacterEditing.h"
-#include "editors/ToolStroke.h"
-#include "editors/WindowPort.h"
+#include "editors/art/ArtSelection.h"
+#include "editors/page/CharacterEditing.h"
+#include "editors/art/ToolStroke.h"
+#include "editors/page/WindowPort.h"
 
 #include <QMainWindow>
 

@@ -4,7 +4,7 @@
 
 #include "app/CharacterCanvas.h"
 #include "app/TfrmMain.h"
-#include "editors/Editors.h"
+#include "editors/page/Editors.h"
 
 #include <QActionGroup>
 #include <QMenuBar>

@@ -6,8 +6,8 @@
 #include "app/CharacterCanvas.h"
 #include "app/ClipboardBridge.h"
 #include "app/TfrmMain.h"
-#include "editors/ArtClipboard.h"
-#include "editors/ArtPalette.h"
+#include "editors/art/ArtClipboard.h"
+#include "editors/art/ArtPalette.h"
 #include "qvdib/QvDIB.h"
 
 #include <QClipboard>

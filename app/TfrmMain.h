@@ -5,8 +5,8 @@
 
 #include "app/EditorPlace.h"
 #include "app/RecentFiles.h"
-#include "editors/AppliStatus.h"
-#include "editors/WindowPort.h"
+#include "editors/page/AppliStatus.h"
+#include "editors/page/WindowPort.h"
 
 #include <QMainWindow>
 #include <QPointer>

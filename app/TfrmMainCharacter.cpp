@@ -3,8 +3,8 @@
 #include "app/TfrmMain.h"
 
 #include "app/TfrmCharacter.h"
-#include "editors/Editors.h"
-#include "editors/PageEditor.h"
+#include "editors/page/Editors.h"
+#include "editors/page/PageEditor.h"
 
 void TfrmMain::EditCharacter()
 {

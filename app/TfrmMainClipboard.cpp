@@ -2,7 +2,7 @@
 #include "app/TfrmMain.h"
 
 #include "app/ClipboardBridge.h"
-#include "editors/Editors.h"
+#include "editors/page/Editors.h"
 #include "qvdib/QvDIB.h"
 
 #include <QClipboard>

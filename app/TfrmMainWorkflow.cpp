@@ -5,8 +5,8 @@
 
 #include "app/PaletteThumbnails.h"
 #include "app/PreviewImage.h"
-#include "editors/Editors.h"
-#include "editors/FileRouting.h"
+#include "editors/page/Editors.h"
+#include "editors/operations/FileRouting.h"
 #include "platform/Stream.h"
 #include "ui_frmMain.h"
 

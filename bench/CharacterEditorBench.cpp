@@ -6,10 +6,10 @@
 #include "app/CharacterCanvas.h"
 #include "app/TfrmCharacter.h"
 #include "app/TfrmMain.h"
-#include "editors/DemoFiles.h"
-#include "editors/Editors.h"
-#include "editors/FileWrite.h"
-#include "editors/UnitLayout.h"
+#include "editors/game/DemoFiles.h"
+#include "editors/page/Editors.h"
+#include "editors/game/FileWrite.h"
+#include "editors/game/UnitLayout.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 // it with the default options, writes the result as the game shows it to OUT
 // (a 4-bit PNG) and prints IN, the milliseconds from file to preview picture
 // (the best of five) and the PSNR in dB.
-#include "editors/NewArt.h"
+#include "editors/art/NewArt.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PixelLimit.h"
 #include "platform/Exceptions.h"

@@ -3,11 +3,11 @@
 #include "cli/FileError.h"
 #include "pictures/PictureFile.h"
 
-#include "editors/FileRouting.h"
-#include "editors/FileWrite.h"
-#include "editors/NameList.h"
-#include "editors/SaveGuard.h"
-#include "editors/WldfLayout.h"
+#include "editors/operations/FileRouting.h"
+#include "editors/game/FileWrite.h"
+#include "editors/game/NameList.h"
+#include "editors/operations/SaveGuard.h"
+#include "editors/game/WldfLayout.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -3,9 +3,9 @@
 // checks' refusals turned into messages on standard error.
 #pragma once
 
-#include "editors/Backups.h"
-#include "editors/BinLayout.h"
-#include "editors/FileCheck.h"
+#include "editors/operations/Backups.h"
+#include "editors/game/BinLayout.h"
+#include "editors/game/FileCheck.h"
 #include "platform/Exceptions.h"
 
 #include <optional>

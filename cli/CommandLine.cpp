@@ -22,7 +22,7 @@
 #include "cli/SheetCommand.h"
 #include "cli/Suggest.h"
 #include "cli/Wldface4Command.h"
-#include "editors/ContactSheet.h"
+#include "editors/game/ContactSheet.h"
 #include "platform/Exceptions.h"
 
 #include <CLI/CLI.hpp>

@@ -3,10 +3,10 @@
 #include "cli/BinSupport.h"
 #include "cli/FileError.h"
 #include "cli/WrittenFiles.h"
-#include "editors/DemoFiles.h"
-#include "editors/FileWrite.h"
-#include "editors/UnitLayout.h"
-#include "editors/WldfLayout.h"
+#include "editors/game/DemoFiles.h"
+#include "editors/game/FileWrite.h"
+#include "editors/game/UnitLayout.h"
+#include "editors/game/WldfLayout.h"
 #include "platform/Folders.h"
 
 #include <filesystem>

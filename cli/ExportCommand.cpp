@@ -4,11 +4,11 @@
 #include "cli/FileError.h"
 #include "cli/WrittenFiles.h"
 #include "pictures/PictureFile.h"
-#include "editors/CharacterPicture.h"
-#include "editors/ExportFiles.h"
-#include "editors/FileWrite.h"
-#include "editors/PaletteFormats.h"
-#include "editors/PathText.h"
+#include "editors/game/CharacterPicture.h"
+#include "editors/operations/ExportFiles.h"
+#include "editors/game/FileWrite.h"
+#include "editors/palettes/PaletteFormats.h"
+#include "editors/game/PathText.h"
 #include "qvdib/QvDIB.h"
 
 const char* const kExportFooter =

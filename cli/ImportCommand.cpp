@@ -8,11 +8,11 @@
 #include "cli/PictureConversion.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PixelLimit.h"
-#include "editors/FileWrite.h"
+#include "editors/game/FileWrite.h"
 #include "pictures/PngFile.h"
-#include "editors/FileRouting.h"
-#include "editors/ImportSequence.h"
-#include "editors/NewArt.h"
+#include "editors/operations/FileRouting.h"
+#include "editors/operations/ImportSequence.h"
+#include "editors/art/NewArt.h"
 #include "qvdib/QvDIB.h"
 
 #include <filesystem>

@@ -4,9 +4,9 @@
 #include "cli/ChangeLock.h"
 #include "cli/Facts.h"
 #include "cli/FileError.h"
-#include "editors/ArtPalette.h"
-#include "editors/ArtTexts.h"
-#include "editors/NameList.h"
+#include "editors/art/ArtPalette.h"
+#include "editors/art/ArtTexts.h"
+#include "editors/game/NameList.h"
 
 #include <cctype>
 #include <cstdio>

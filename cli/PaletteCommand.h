@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/CharacterArt.h"
+#include "editors/art/CharacterArt.h"
 
 struct PaletteOptions {
     std::string bin;

@@ -4,8 +4,8 @@
 #include "cli/FileError.h"
 #include "cli/WrittenFiles.h"
 #include "pictures/PictureFile.h"
-#include "editors/ContactSheet.h"
-#include "editors/FileWrite.h"
+#include "editors/game/ContactSheet.h"
+#include "editors/game/FileWrite.h"
 #include "qvdib/QvDIB.h"
 
 const char* const kSheetFooter =

@@ -3,9 +3,9 @@
 #include "cli/BinSupport.h"
 #include "cli/FileError.h"
 #include "cli/WrittenFiles.h"
-#include "editors/FileWrite.h"
-#include "editors/FileRouting.h"
-#include "editors/WldfLayout.h"
+#include "editors/game/FileWrite.h"
+#include "editors/operations/FileRouting.h"
+#include "editors/game/WldfLayout.h"
 
 const char* const kWldface4Footer =
     "Writes bytes 0x18000 to 0x1FFFF of WLDFACE.BIN (characters 78 to 9F with their\n"

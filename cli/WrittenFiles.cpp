@@ -1,6 +1,6 @@
 #include "cli/WrittenFiles.h"
 
-#include "editors/NameList.h"
+#include "editors/game/NameList.h"
 
 void TWrittenFiles::Written(const std::string& path, const std::string& what)
 {

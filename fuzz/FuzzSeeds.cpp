@@ -2,7 +2,7 @@
 // format from the library's writer, palette files from the RIFF palette
 // writer, and the records of pictures the library made for the targets that
 // take records. Usage: vxr_fuzz_seeds CORPUS_FOLDER (normally fuzz/corpus).
-#include "editors/RiffPalette.h"
+#include "editors/palettes/RiffPalette.h"
 #include "qvdib/QvDIB.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 // for RIFF), or
 // refused with code -1 and a text from a line break; a file that is taken is
 // also described, as the same kind. Anything else escaping is a finding.
-#include "editors/PaletteFormats.h"
+#include "editors/palettes/PaletteFormats.h"
 
 #include <cstdint>
 #include <cstdlib>

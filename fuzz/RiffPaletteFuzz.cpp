@@ -2,7 +2,7 @@
 // taken, and then the first 16 colours are the file's entries, or refused
 // with code -1, one of the refusal texts, and the colours left as they were.
 // Anything else escaping is a finding.
-#include "editors/RiffPalette.h"
+#include "editors/palettes/RiffPalette.h"
 #include "qvdib/QvDIB.h"
 
 #include <cstdint>

@@ -9,10 +9,10 @@
 #include "app/PalettePanel.h"
 #include "app/PreviewImage.h"
 #include "app/TfrmCharacter.h"
-#include "editors/CharacterArt.h"
-#include "editors/Editors.h"
-#include "editors/PageEditor.h"
-#include "editors/UnitLayout.h"
+#include "editors/art/CharacterArt.h"
+#include "editors/page/Editors.h"
+#include "editors/page/PageEditor.h"
+#include "editors/game/UnitLayout.h"
 
 #include <QLabel>
 #include <QLineEdit>

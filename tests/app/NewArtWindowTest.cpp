@@ -3,7 +3,7 @@
 // other palettes keep the old index meanings; OK commits one undo step,
 // Cancel changes nothing.
 #include "WindowFixture.h"
-#include "editors/GameEncoding.h"
+#include "editors/game/GameEncoding.h"
 #include "pictures/PictureFile.h"
 
 #include <QCheckBox>

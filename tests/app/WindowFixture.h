@@ -4,8 +4,8 @@
 
 #include "ModalScript.h"
 #include "app/TfrmMain.h"
-#include "editors/DemoFiles.h"
-#include "editors/RiffPalette.h"
+#include "editors/game/DemoFiles.h"
+#include "editors/palettes/RiffPalette.h"
 #include "qvdib/QvDIB.h"
 #include "support/TempFolder.h"
 

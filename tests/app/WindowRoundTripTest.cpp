@@ -3,7 +3,7 @@
 // command reaches its editor operation and that the port shows what it says.
 #include "WindowFixture.h"
 #include "app/PreviewImage.h"
-#include "editors/Editors.h"
+#include "editors/page/Editors.h"
 #include "qvdib/QvDIB.h"
 
 #include <QComboBox>

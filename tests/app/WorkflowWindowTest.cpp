@@ -6,7 +6,7 @@
 #include "app/PaletteThumbnails.h"
 #include "app/PictureRendering.h"
 #include "app/PreviewImage.h"
-#include "editors/Editors.h"
+#include "editors/page/Editors.h"
 #include "qvdib/QvDIB.h"
 
 #include <QClipboard>

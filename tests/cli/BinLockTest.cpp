@@ -1,6 +1,6 @@
 // Two programs changing one game file: vxr import waits for the other and
 // then changes the file as the other left it, so no change is lost.
-#include "editors/RiffPalette.h"
+#include "editors/palettes/RiffPalette.h"
 #include "qvdib/QvDIB.h"
 #include "support/RunVxr.h"
 

@@ -1,8 +1,8 @@
 // vxr import --match-palette and the rounding report on standard error, end
 // to end, and that they do what the window does.
-#include "editors/CharacterPicture.h"
-#include "editors/FileRouting.h"
-#include "editors/UnitLayout.h"
+#include "editors/game/CharacterPicture.h"
+#include "editors/operations/FileRouting.h"
+#include "editors/game/UnitLayout.h"
 #include "support/DIBPixels.h"
 #include "support/PageFixture.h"
 #include "support/Peers.h"

@@ -1,8 +1,8 @@
 // Every kind of file through every way in: the "Import BMP..." dialog, a drop
 // on the window, the clipboard and vxr import give the same result for the
 // same file; and the palette order guard in the window and in vxr.
-#include "editors/UnitLayout.h"
-#include "editors/WldfLayout.h"
+#include "editors/game/UnitLayout.h"
+#include "editors/game/WldfLayout.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PixelLimit.h"
 #include "support/PageFixture.h"

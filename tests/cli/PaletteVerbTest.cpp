@@ -1,12 +1,12 @@
 // vxr palette against the bytes of the game file: what it prints is what the
 // file stores, and what it stores is what the window's editor and an import
 // of the same colours store.
-#include "editors/ArtPalette.h"
-#include "editors/DemoFiles.h"
-#include "editors/ImportSequence.h"
-#include "editors/RiffPalette.h"
-#include "editors/UnitLayout.h"
-#include "editors/WldfLayout.h"
+#include "editors/art/ArtPalette.h"
+#include "editors/game/DemoFiles.h"
+#include "editors/operations/ImportSequence.h"
+#include "editors/palettes/RiffPalette.h"
+#include "editors/game/UnitLayout.h"
+#include "editors/game/WldfLayout.h"
 #include "qvdib/QvDIB.h"
 #include "support/RunVxr.h"
 

@@ -1,9 +1,9 @@
 // Where each character lies in UNIT.BIN and WLDFACE.BIN, and which bytes a
 // stored palette touches.
-#include "editors/BinLayout.h"
-#include "editors/GameEncoding.h"
-#include "editors/UnitLayout.h"
-#include "editors/WldfLayout.h"
+#include "editors/game/BinLayout.h"
+#include "editors/game/GameEncoding.h"
+#include "editors/game/UnitLayout.h"
+#include "editors/game/WldfLayout.h"
 #include "qvdib/QvDIB.h"
 
 #include <gtest/gtest.h>

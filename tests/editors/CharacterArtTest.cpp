@@ -1,10 +1,10 @@
 // The character editor's operations as tables over small pictures written as
 // rows of hexadecimal digits, one digit an index.
-#include "editors/ArtClipboard.h"
-#include "editors/ArtDrawing.h"
-#include "editors/ArtPalette.h"
-#include "editors/ArtSelection.h"
-#include "editors/ToolStroke.h"
+#include "editors/art/ArtClipboard.h"
+#include "editors/art/ArtDrawing.h"
+#include "editors/art/ArtPalette.h"
+#include "editors/art/ArtSelection.h"
+#include "editors/art/ToolStroke.h"
 #include "qvdib/QvDIB.h"
 #include "support/CaseNames.h"
 

@@ -1,13 +1,13 @@
 // The character editor's changes go into the page's bytes through the game
 // encoding, as one step of the page's history each, and reach a palette's
 // every copy exactly as "Import PAL..." does.
-#include "editors/ArtDrawing.h"
-#include "editors/ArtPalette.h"
-#include "editors/CharacterEditing.h"
-#include "editors/ImportSequence.h"
-#include "editors/PageEditor.h"
-#include "editors/UnitLayout.h"
-#include "editors/WldfLayout.h"
+#include "editors/art/ArtDrawing.h"
+#include "editors/art/ArtPalette.h"
+#include "editors/page/CharacterEditing.h"
+#include "editors/operations/ImportSequence.h"
+#include "editors/page/PageEditor.h"
+#include "editors/game/UnitLayout.h"
+#include "editors/game/WldfLayout.h"
 #include "support/PageFixture.h"
 
 #include <gtest/gtest.h>

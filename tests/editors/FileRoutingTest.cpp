@@ -1,8 +1,8 @@
 // Where a file goes: the game file its size names, and what its first bytes
 // say it is.
-#include "editors/FileRouting.h"
-#include "editors/UnitLayout.h"
-#include "editors/WldfLayout.h"
+#include "editors/operations/FileRouting.h"
+#include "editors/game/UnitLayout.h"
+#include "editors/game/WldfLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editors/GameEncoding.h"
+#include "editors/game/GameEncoding.h"
 #include "qvdib/QvDIB.h"
 
 #include <gtest/gtest.h>

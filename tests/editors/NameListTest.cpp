@@ -1,6 +1,6 @@
 // The character lists: numbers, names from the optional list beside the
 // program, line ends, and the two encodings the lists come in.
-#include "editors/NameList.h"
+#include "editors/game/NameList.h"
 #include "platform/Exceptions.h"
 #include "support/CaseNames.h"
 #include "support/TempFolder.h"

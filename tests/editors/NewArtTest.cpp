@@ -1,8 +1,8 @@
 // New art reduced to a palette of the game's colours: exact when the picture
 // holds no more colours than fit, one colour lost for one too many, entries
 // never equal, transparency on index 0, and the same result every time.
-#include "editors/GameEncoding.h"
-#include "editors/NewArt.h"
+#include "editors/game/GameEncoding.h"
+#include "editors/art/NewArt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Undo and redo of a page's changes: the buffer, the marker, what the window
 // may offer, and the texts, along sequences of imports, undos, redos, saves
 // and opens.
-#include "editors/DemoFiles.h"
-#include "editors/FileWrite.h"
+#include "editors/game/DemoFiles.h"
+#include "editors/game/FileWrite.h"
 #include "support/PageFixture.h"
 #include "support/TestPictures.h"
 

@@ -1,8 +1,8 @@
 // The commands with the file already chosen (dropped files, recent files):
 // the same checks, boxes, texts, markers and folders as through the dialogs,
 // and no dialog.
-#include "editors/DemoFiles.h"
-#include "editors/FileRouting.h"
+#include "editors/game/DemoFiles.h"
+#include "editors/operations/FileRouting.h"
 #include "support/PageFixture.h"
 #include "support/TestPictures.h"
 

@@ -1,8 +1,8 @@
 // Palette files in four formats: every written file read back by a reader of
 // the format's grammar written here, independent of the one under test, and
 // files written by hand (comments, CR LF, 256 entries) read in.
-#include "editors/PaletteFormats.h"
-#include "editors/RiffPalette.h"
+#include "editors/palettes/PaletteFormats.h"
+#include "editors/palettes/RiffPalette.h"
 #include "qvdib/QvDIB.h"
 #include "support/CaseNames.h"
 

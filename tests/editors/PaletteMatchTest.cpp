@@ -1,9 +1,9 @@
 // "Import BMP (match palette)...", paste from the clipboard, and the rounding
 // report: which pixels take which index, what is refused with which text, and
 // what each leaves of the palette.
-#include "editors/DemoFiles.h"
-#include "editors/FileWrite.h"
-#include "editors/WldfLayout.h"
+#include "editors/game/DemoFiles.h"
+#include "editors/game/FileWrite.h"
+#include "editors/game/WldfLayout.h"
 #include "support/CaseNames.h"
 #include "support/PageFixture.h"
 #include "support/TestPictures.h"

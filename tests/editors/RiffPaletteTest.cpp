@@ -1,4 +1,4 @@
-#include "editors/RiffPalette.h"
+#include "editors/palettes/RiffPalette.h"
 #include "qvdib/QvDIB.h"
 #include "support/CaseNames.h"
 #include "support/ExpectThrow.h"

@@ -1,7 +1,7 @@
 // The save guard: which files it lets a command write, what it asks, and the
 // only change it ever makes (the owner's write permission).
-#include "editors/SaveGuard.h"
-#include "editors/RefusalBoxes.h"
+#include "editors/operations/SaveGuard.h"
+#include "editors/page/RefusalBoxes.h"
 #include "support/CaseNames.h"
 #include "support/ScriptedWindowPort.h"
 #include "support/TempFolder.h"

@@ -2,9 +2,9 @@
 // folder: what the page and transfer tests drive, as a user would.
 #pragma once
 
-#include "editors/DemoFiles.h"
-#include "editors/Editors.h"
-#include "editors/RiffPalette.h"
+#include "editors/game/DemoFiles.h"
+#include "editors/page/Editors.h"
+#include "editors/palettes/RiffPalette.h"
 #include "support/ScriptedWindowPort.h"
 #include "support/TempFolder.h"
 

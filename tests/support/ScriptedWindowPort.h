@@ -3,7 +3,7 @@
 // the state a user would see and as a log of events in order.
 #pragma once
 
-#include "editors/WindowPort.h"
+#include "editors/page/WindowPort.h"
 #include "qvdib/QvDIB.h"
 
 #include <gtest/gtest.h>

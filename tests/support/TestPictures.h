@@ -3,8 +3,8 @@
 // depth whose pixels have given colours.
 #pragma once
 
-#include "editors/GameEncoding.h"
-#include "editors/RiffPalette.h"
+#include "editors/game/GameEncoding.h"
+#include "editors/palettes/RiffPalette.h"
 #include "qvdib/QvDIB.h"
 
 #include <algorithm>

@@ -1,9 +1,0 @@
-#include "editors/ExportFiles.h"
-
-#include "editors/NameList.h"
-#include "editors/PathText.h"
-
-std::string ProposedExportName(const std::string& binPath, int character, int slot, const std::string& extension)
-{
-    return StemOf(binPath) + "-" + CharacterNumber(character) + "-" + std::to_string(slot) + extension;
-}

@@ -1,0 +1,95 @@
+#include "editors/art/ArtClipboard.h"
+
+#include "editors/art/BitmapImport.h"
+#include "qvdib/QvDIB.h"
+
+namespace {
+
+// Larger than any character; a block beyond it is no editor's.
+constexpr int kLargestBlockSide = 256;
+
+void PutNumber(std::vector<std::uint8_t>& bytes, int value)
+{
+    bytes.push_back(std::uint8_t(value & 0xFF));
+    bytes.push_back(std::uint8_t(value >> 8));
+}
+
+void SetPaletteColours(TQvDIB& dib, const TGamePalette& palette)
+{
+    for (int i = 0; i < 16; ++i)
+        dib.SetColors(i, ScreenColour(ColourOfWord(palette[std::size_t(i)])));
+}
+
+// A 4-bit picture of the size with every index 0.
+void MakeFourBitPicture(TQvDIB& dib, int width, int height)
+{
+    dib.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
+    dib.SetPaletteSize(16);
+    dib.SetWidth(width);
+    dib.SetHeight(height);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeIndexBlock(const TIndexBlock& block)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(4 + block.Indices.size());
+    PutNumber(bytes, block.Width);
+    PutNumber(bytes, block.Height);
+    for (const std::uint8_t index : block.Indices)
+        bytes.push_back(index);
+    return bytes;
+}
+
+std::optional<TIndexBlock> DecodeIndexBlock(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < 4)
+        return std::nullopt;
+    const int width = bytes[0] | bytes[1] << 8;
+    const int height = bytes[2] | bytes[3] << 8;
+    if (width < 1 || height < 1 || width > kLargestBlockSide || height > kLargestBlockSide ||
+        bytes.size() - 4 != std::size_t(width) * std::size_t(height))
+        return std::nullopt;
+    TIndexBlock block{width, height, {bytes.begin() + 4, bytes.end()}};
+    for (const std::uint8_t index : block.Indices)
+        if (index > 15)
+            return std::nullopt;
+    return block;
+}
+
+void PictureOfBlock(const TIndexBlock& block, const TGamePalette& palette, TQvDIB& dib)
+{
+    MakeFourBitPicture(dib, block.Width, block.Height);
+    SetPaletteColours(dib, palette);
+    for (int y = 0; y < block.Height; ++y) {
+        std::uint8_t* row = dib.GetScanLine(y);
+        for (int x = 0; x < block.Width; ++x)
+            row[x / 2] = std::uint8_t(x % 2 == 0 ? (row[x / 2] & 0x0F) | block.At(x, y) << 4
+                                                 : (row[x / 2] & 0xF0) | block.At(x, y));
+    }
+}
+
+TCheck BlockFromPicture(TQvDIB& picture, const TCharacterArt& art, const TGamePalette& palette, TIndexBlock& block)
+{
+    if (picture.GetWidth() > art.Width() || picture.GetHeight() > art.Height())
+        return RefusedCheck(kPictureLargerThanCharacter,
+                            "\r\nThe picture is larger than the character (" + std::to_string(picture.GetWidth()) +
+                                " x " + std::to_string(picture.GetHeight()) + " pixels, the character " +
+                                std::to_string(art.Width()) + " x " + std::to_string(art.Height()) + ").");
+    // The matching wants a picture of the pasted size in the palette's colours.
+    TQvDIB reference(false);
+    MakeFourBitPicture(reference, picture.GetWidth(), picture.GetHeight());
+    SetPaletteColours(reference, palette);
+    const TCheck check = MatchBitmap(picture, reference).Check;
+    if (!check.Passed())
+        return check;
+    TIndexBlock matched{picture.GetWidth(), picture.GetHeight(), {}};
+    for (int y = 0; y < matched.Height; ++y) {
+        const std::uint8_t* row = picture.GetScanLine(y);
+        for (int x = 0; x < matched.Width; ++x)
+            matched.Indices.push_back(std::uint8_t(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15));
+    }
+    block = std::move(matched);
+    return {};
+}
