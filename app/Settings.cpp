@@ -62,7 +62,7 @@ TWindowPlace ReadWindowPlace(const std::string& appPath)
 void ReadOptions(TAppliStatus& status)
 {
     const IniFile ini(status.AppPath + kWindowFile);
-    status.KeepBackup = ini.ReadInteger(kOptionsSection, "KEEP_BACKUP", 1) != 0;
+    status.BackupsOn = ini.ReadInteger(kOptionsSection, "KEEP_BACKUP", 1) != 0;
     status.NumberedBackups = ini.ReadInteger(kOptionsSection, "NUMBERED_BACKUPS", 0) != 0;
     status.TransparentIndex0 = ini.ReadInteger(kOptionsSection, kTransparentIndex0, 0) != 0;
 }
@@ -87,7 +87,7 @@ void WriteWindowPlace(const TAppliStatus& status, TWindowPlace place, const TRec
     IniFile ini(status.AppPath + kWindowFile);
     ini.WriteInteger(kWindowSection, "MAIN_TOP", place.Top);
     ini.WriteInteger(kWindowSection, "MAIN_LEFT", place.Left);
-    ini.WriteInteger(kOptionsSection, "KEEP_BACKUP", status.KeepBackup ? 1 : 0);
+    ini.WriteInteger(kOptionsSection, "KEEP_BACKUP", status.BackupsOn ? 1 : 0);
     ini.WriteInteger(kOptionsSection, "NUMBERED_BACKUPS", status.NumberedBackups ? 1 : 0);
     ini.WriteInteger(kOptionsSection, kTransparentIndex0, status.TransparentIndex0 ? 1 : 0);
     recent.Write(ini);

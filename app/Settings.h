@@ -23,7 +23,7 @@ std::string ChooseSettingsFolder(const std::string& executableFolder);
 void ReadUserData(TAppliStatus& status);
 // The stored window position from QUILMOTE.ini; (0, 0) when absent.
 TWindowPlace ReadWindowPlace(const std::string& appPath);
-// The program's options from QUILMOTE.ini: KeepBackup (File > Keep backup),
+// The program's options from QUILMOTE.ini: BackupsOn (File > Keep backup),
 // NumberedBackups (File > Numbered backups) and TransparentIndex0 (Edit >
 // Transparent pixels take index 0).
 void ReadOptions(TAppliStatus& status);

@@ -166,9 +166,9 @@ void TfrmMain::FormCreate(const TStartup& startup)
     editorPlace_ = ReadEditorPlace(status_.AppPath);
     RebuildRecentMenu();
     editors_ = std::make_unique<TEditors>(*this, status_);
-    ui_->actKeepBackup->setChecked(status_.KeepBackup);
+    ui_->actBackups->setChecked(status_.BackupsOn);
     ui_->actNumberedBackups->setChecked(status_.NumberedBackups);
-    ui_->actNumberedBackups->setEnabled(status_.KeepBackup);
+    ui_->actNumberedBackups->setEnabled(status_.BackupsOn);
     ui_->actTransparentIndex0->setChecked(status_.TransparentIndex0);
     UpdateFrontPageActions();
 }

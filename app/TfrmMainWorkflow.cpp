@@ -39,8 +39,8 @@ void TfrmMain::ConnectFrontPageCommands()
     connect(u.actOpenFrontFile, &QAction::triggered, this, [this] { RunCommand([this] { editors_->OpenFile(FrontPage()); }); });
     connect(u.actSaveFile, &QAction::triggered, this, [this] { RunCommand([this] { editors_->SaveFile(FrontPage()); }); });
     connect(u.actExit, &QAction::triggered, this, &QWidget::close);
-    connect(u.actKeepBackup, &QAction::toggled, this, [this](bool keep) {
-        status_.KeepBackup = keep;
+    connect(u.actBackups, &QAction::toggled, this, [this](bool keep) {
+        status_.BackupsOn = keep;
         ui_->actNumberedBackups->setEnabled(keep);
     });
     connect(u.actNumberedBackups, &QAction::toggled, this, [this](bool numbered) { status_.NumberedBackups = numbered; });

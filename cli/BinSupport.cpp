@@ -1,16 +1,16 @@
 #include "cli/BinSupport.h"
 
 #include "cli/FileError.h"
-#include "pictures/PictureFile.h"
-
-#include "editors/operations/FileRouting.h"
 #include "editors/game/FileWrite.h"
 #include "editors/game/NameList.h"
-#include "editors/operations/SaveGuard.h"
 #include "editors/game/WldfLayout.h"
+#include "editors/operations/FileRouting.h"
+#include "editors/operations/SaveGuard.h"
+#include "pictures/PictureFile.h"
 
 #include <cstdlib>
-#include <filesystem>
+#include <functional>
+#include <ostream>
 
 namespace {
 
@@ -43,14 +43,42 @@ std::string OneLine(const std::string& text)
 
 } // namespace
 
-TBinFile ReadBinFile(const std::string& path)
+namespace {
+
+TGameFile ReadBinFileWith(const std::string& path, const std::function<void()>& onWait)
 {
     return ForFile(path, [&] {
-        std::vector<std::uint8_t> bytes = ReadFileHead(path, BinReadLimit());
-        const TBinLayout* layout = LayoutForFileSize(std::int64_t(bytes.size()));
-        if (layout == nullptr)
-            throw ERefused(OneLine(FileSizeIncorrect(bytes.size())));
-        return TBinFile{layout, std::move(bytes)};
+        TGameFileRead read = ReadGameFile(path, onWait);
+        if (!read.Check.Passed())
+            Refuse(read.Check);
+        return std::move(read.File);
+    });
+}
+
+} // namespace
+
+TGameFile ReadBinFile(const std::string& path)
+{
+    return ReadBinFileWith(path, {});
+}
+
+TGameFile ReadBinFileForChange(const std::string& path, std::ostream& err)
+{
+    return ReadBinFileWith(path, [&] {
+        err << "vxr: waiting for " << path << ", which another program is changing" << std::endl;
+    });
+}
+
+std::optional<std::string> SaveBinFile(TGameFile& file, std::span<const std::uint8_t> bytes, const std::string& output,
+                                       TBackupMode mode)
+{
+    return ForFile(output.empty() ? file.Path : output, [&] {
+        const TGameFileSaved saved = SaveGameFile(file, {bytes, output, mode, {false, false}});
+        if (saved.Failure == TSaveFailure::Backup)
+            Refuse(RefusedCheck(saved.Check.Code, saved.Check.Text + " --no-backup saves it without a backup."));
+        if (!saved.Check.Passed())
+            Refuse(saved.Check);
+        return saved.Backup;
     });
 }
 
@@ -115,26 +143,7 @@ int RequireOffered(const TBinLayout& layout, int character, int palette)
     return slot;
 }
 
-bool SavesOverBin(const std::string& bin, const std::string& output)
-{
-    std::error_code unknown; // an output that does not exist yet is another file
-    return output.empty() || std::filesystem::equivalent(output, bin, unknown);
-}
-
 TBackupMode BackupModeOf(bool noBackup, const std::string& backup)
 {
     return noBackup ? TBackupMode::None : BackupModeNamed(backup).value_or(TBackupMode::Original);
-}
-
-std::optional<std::string> KeepBinBackup(const std::string& bin, const std::string& output,
-                                         std::span<const std::uint8_t> read, std::span<const std::uint8_t> saved,
-                                         TBackupMode mode)
-{
-    if (!SavesOverBin(bin, output))
-        return std::nullopt;
-    try {
-        return KeepBackup(bin, read, saved, mode);
-    } catch (const std::exception& e) {
-        throw EFileError(BackupName(bin), e.what(), bin + " was not saved; --no-backup saves it without a backup");
-    }
 }

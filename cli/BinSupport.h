@@ -3,11 +3,13 @@
 // checks' refusals turned into messages on standard error.
 #pragma once
 
-#include "editors/operations/Backups.h"
 #include "editors/game/BinLayout.h"
+#include "editors/operations/Backups.h"
+#include "editors/operations/BinFile.h"
 #include "editors/game/FileCheck.h"
 #include "platform/Exceptions.h"
 
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,14 +20,22 @@ class TQvDIB;
 // A refusal: the command changes no file, and main prints the message.
 VXR_DECLARE_EXCEPTION(ERefused, Exception);
 
-struct TBinFile {
-    const TBinLayout* Layout;
-    std::vector<std::uint8_t> Bytes;
-};
-
-// The whole file; its size names its kind. Any other size is refused with
-// the window's "File size incorrect.". Refusals name the file (EFileError).
-TBinFile ReadBinFile(const std::string& path);
+// The whole file (editors/operations/BinFile); its size names its kind. Any
+// other size is refused with the window's "File size incorrect.". Refusals
+// name the file (EFileError).
+TGameFile ReadBinFile(const std::string& path);
+// The same for a verb that changes the file: it is held from before it is
+// read until the verb ends, so that two vxr runs, or vxr and the window, on
+// one file take turns and both changes land. After a second of waiting, err
+// says what the verb waits for ("vxr: waiting for UNIT.BIN, which another
+// program is changing").
+TGameFile ReadBinFileForChange(const std::string& path, std::ostream& err);
+// Saves bytes as the file read, or to output when given, as the window saves
+// (editors/operations/BinFile): the backup as mode says when BIN itself is
+// replaced; a command cannot ask, so a file another program changed since the
+// read, and a read-only target, are refused. Returns the backup written.
+std::optional<std::string> SaveBinFile(TGameFile& file, std::span<const std::uint8_t> bytes, const std::string& output,
+                                       TBackupMode mode);
 
 // Raises a file check's refusal: the first line of its text, without the
 // leading line break, and the lines after it in brackets; of a declined
@@ -42,17 +52,8 @@ std::vector<std::uint8_t> ExportedPictureBytes(const TQvDIB& picture, const std:
 void GuardSaveTarget(const std::string& path);
 // Replaces the file atomically (editors/FileWrite); a failure names it.
 void SaveFile(const std::string& path, std::span<const std::uint8_t> bytes);
-// Whether a save to output (empty: none given) replaces BIN itself.
-bool SavesOverBin(const std::string& bin, const std::string& output);
 // The backup mode of --no-backup and --backup MODE ("original" or "numbered").
 TBackupMode BackupModeOf(bool noBackup, const std::string& backup);
-// Before a save to output replaces BIN itself, keeps BIN as it was read, as
-// the window's saves do (editors/Backups). Returns the backup written. When
-// it cannot be kept, BIN is not saved: the refusal names the backup and says
-// how to save without one.
-std::optional<std::string> KeepBinBackup(const std::string& bin, const std::string& output,
-                                         std::span<const std::uint8_t> read, std::span<const std::uint8_t> saved,
-                                         TBackupMode mode);
 
 inline constexpr const char* kNotACharacterNumber =
     "must be a character number in hexadecimal, as the window shows it (1A, or 0x1A)";

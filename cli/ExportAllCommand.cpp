@@ -49,7 +49,7 @@ const char* const kExportAllFooter =
 
 void RunExportAll(const ExportAllOptions& options, std::ostream& out)
 {
-    const TBinFile file = ReadBinFile(options.bin);
+    const TGameFile file = ReadBinFile(options.bin);
     ForFile(options.folder, [&] { MakeFolders(options.folder); });
     const std::vector<TExport> plan = PlanExports(*file.Layout, options);
     for (const TExport& item : plan) {

@@ -46,7 +46,7 @@ std::optional<std::string> PaletteFormatConflict(const ExportOptions& options)
 
 void RunExport(const ExportOptions& options, std::ostream& out)
 {
-    const TBinFile file = ReadBinFile(options.bin);
+    const TGameFile file = ReadBinFile(options.bin);
     const int character = ParseCharacter(options.character);
     const int slot = ForFile(options.bin, [&] { return RequireOffered(*file.Layout, character, options.palette); });
     std::string bmp = options.bmp;

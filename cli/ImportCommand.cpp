@@ -1,7 +1,6 @@
 #include "cli/ImportCommand.h"
 
 #include "cli/BinSupport.h"
-#include "cli/ChangeLock.h"
 #include "cli/FileError.h"
 #include "cli/Messages.h"
 #include "cli/WrittenFiles.h"
@@ -142,12 +141,11 @@ const char* const kImportFooter =
 void RunImport(const ImportOptions& options, std::ostream& out, std::ostream& report)
 {
     // Held even when --output names another file: the BIN is read either way.
-    const TFileLock lock = LockForChange(options.bin, std::cerr);
-    TBinFile file = ReadBinFile(options.bin);
-    const std::vector<std::uint8_t> read = file.Bytes;
+    TGameFile file = ReadBinFileForChange(options.bin, std::cerr);
+    std::vector<std::uint8_t> bytes = file.Bytes;
     const int character = ParseCharacter(options.character);
     const int slot = ForFile(options.bin, [&] { return RequireOffered(*file.Layout, character, options.palette); });
-    const TImportTarget target{*file.Layout, file.Bytes, character, slot};
+    const TImportTarget target{*file.Layout, bytes, character, slot};
     Reports reports;
     if (!options.bmp.empty())
         ForFile(options.bmp, [&] {
@@ -159,14 +157,12 @@ void RunImport(const ImportOptions& options, std::ostream& out, std::ostream& re
         ForFile(options.pal, [&] {
             Note(reports, options.pal, ImportSource(target, options.pal, TImportKind::Palette, options));
         });
-    const std::string& output = options.output.empty() ? options.bin : options.output;
-    GuardSaveTarget(output);
-    TWrittenFiles written(out, options.quiet);
     const TBackupMode backup = BackupModeOf(options.noBackup, options.backup);
-    if (const std::optional<std::string> kept = KeepBinBackup(options.bin, options.output, read, file.Bytes, backup))
+    const std::optional<std::string> kept = SaveBinFile(file, bytes, options.output, backup);
+    TWrittenFiles written(out, options.quiet);
+    if (kept)
         written.Written(*kept, options.bin + " as it was before");
-    SaveFile(output, file.Bytes);
-    written.Written(output, CharacterAndPalette(character, slot));
+    written.Written(options.output.empty() ? options.bin : options.output, CharacterAndPalette(character, slot));
     for (const std::string& line : reports)
         report << line << "\n";
 }

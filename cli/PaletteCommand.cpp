@@ -1,7 +1,6 @@
 #include "cli/PaletteCommand.h"
 
 #include "cli/BinSupport.h"
-#include "cli/ChangeLock.h"
 #include "cli/Facts.h"
 #include "cli/FileError.h"
 #include "editors/art/ArtPalette.h"
@@ -159,22 +158,16 @@ void RunPalette(const PaletteOptions& options, std::ostream& out, std::ostream& 
 {
     const bool changes = !options.set.empty() || !options.swap.empty();
     // Held only by a run that changes the file, from before it is read.
-    std::optional<TFileLock> lock;
-    if (changes)
-        lock.emplace(LockForChange(options.bin, std::cerr));
-    TBinFile file = ReadBinFile(options.bin);
-    const std::vector<std::uint8_t> read = file.Bytes;
+    TGameFile file = changes ? ReadBinFileForChange(options.bin, std::cerr) : ReadBinFile(options.bin);
+    std::vector<std::uint8_t> bytes = file.Bytes;
     const int character = ParseCharacter(options.character);
     const int slot = ForFile(options.bin, [&] { return RequireOffered(*file.Layout, character, options.palette); });
     const TCharacterArt before = ReadCharacterArt(*file.Layout, file.Bytes, character);
     TCharacterArt art = before;
     const std::vector<std::string> reports = ApplyChanges(options, art, slot);
     if (changes) {
-        StoreCharacterArt(*file.Layout, file.Bytes, character, before, art);
-        const std::string& output = options.output.empty() ? options.bin : options.output;
-        GuardSaveTarget(output);
-        KeepBinBackup(options.bin, options.output, read, file.Bytes, BackupModeOf(options.noBackup, options.backup));
-        SaveFile(output, file.Bytes);
+        StoreCharacterArt(*file.Layout, bytes, character, before, art);
+        SaveBinFile(file, bytes, options.output, BackupModeOf(options.noBackup, options.backup));
     }
     for (const std::string& line : reports)
         report << line << "\n";

@@ -19,7 +19,7 @@ const char* const kSheetFooter =
 
 void RunSheet(const SheetOptions& options, std::ostream& out)
 {
-    const TBinFile file = ReadBinFile(options.bin);
+    const TGameFile file = ReadBinFile(options.bin);
     GuardSaveTarget(options.output);
     TQvDIB sheet(false);
     // Memory for the sheet that cannot be had is told as a failure of OUT.

@@ -14,7 +14,7 @@ const char* const kWldface4Footer =
 
 void RunWldface4(const Wldface4Options& options, std::ostream& out)
 {
-    const TBinFile file = ReadBinFile(options.bin);
+    const TGameFile file = ReadBinFile(options.bin);
     if (file.Layout != &kWldfLayout) // a UNIT.BIN has the wrong size for this verb
         throw EFileError(options.bin, std::string(kFileSizeIncorrect).substr(2));
     GuardSaveTarget(options.output);

@@ -20,7 +20,7 @@ struct TAppliStatus {
     // it (editors/Backups): in "UNIT.BIN.bak", never replaced while it exists,
     // or with NumberedBackups in "UNIT.BIN.~1~", "UNIT.BIN.~2~", ... for every
     // save. File > Keep backup and File > Numbered backups set them.
-    bool KeepBackup = true;
+    bool BackupsOn = true;
     bool NumberedBackups = false;
     // Palette matching gives fully transparent pixels (of a PNG) index 0: a
     // choice of the Edit menu, kept in the settings.

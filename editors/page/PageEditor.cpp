@@ -125,17 +125,14 @@ bool TPageEditor::OfferToSaveChanges()
 void TPageEditor::ReadFile(const std::string& path)
 {
     const TPage page = layout_.Page;
-    // Only a regular file is read: a FIFO or device would hold the window.
-    TFileStream in(path, TFileMode::fmOpenRegular);
-    std::vector<std::uint8_t> bytes = ReadFileHead(in, BinReadLimit());
-    if (LayoutForFileSize(std::int64_t(bytes.size())) != &layout_) {
-        port_.ShowError(FileSizeIncorrect(bytes.size()));
+    TGameFileRead read = ReadGameFile(path);
+    if (read.File.Layout != &layout_) {
+        port_.ShowError(FileSizeIncorrect(read.File.Bytes.size()));
         return;
     }
-    buffer_ = std::move(bytes);
-    onDisk_ = buffer_;
+    buffer_ = read.File.Bytes;
+    file_ = std::move(read.File);
     history_.Reset();
-    stamp_ = StampOfDescriptor(in.Handle());
     declined_.reset();
     MutableFileName() = path;
     status_.WorkOrgDir = FolderOf(path);
@@ -291,15 +288,18 @@ void TPageEditor::ShowUndoState()
 
 bool TPageEditor::SaveFile()
 {
-    if (!ConfirmReplacingOutsideChange() || !ConfirmSaveTarget(port_, FileName(), false)) {
-        port_.SetStatusText(kNotSaved);
-        return false;
+    TGameFileSave request{buffer_, {}, BackupMode(), {}};
+    TGameFileSaved saved = SaveGameFile(file_, request);
+    while (saved.Asks != TSaveQuestion::None) {
+        std::optional<bool>& answer = saved.Asks == TSaveQuestion::ReplaceChanged ? request.Answers.ReplaceChanged
+                                                                                   : request.Answers.MakeWritable;
+        answer = saved.Asks == TSaveQuestion::ReplaceChanged ? port_.AskQuestion(saved.Question)
+                                                             : AskInBoxes(port_)(saved.Question);
+        saved = SaveGameFile(file_, request);
     }
-    if (!KeepBackupOfFile() || !SaveForWindow(port_, FileName(), buffer_, kFailedToSave))
-        return false;
-    onDisk_ = buffer_;
+    if (!saved.Check.Passed())
+        return RefuseSave(saved);
     port_.SetStatusText("BIN file (" + FileNameOf(FileName()) + ") saved");
-    stamp_ = StampOfFile(FileName());
     declined_.reset();
     history_.MarkSaved();
     ShowMarker();
@@ -307,38 +307,34 @@ bool TPageEditor::SaveFile()
     return true;
 }
 
-// Without its backup the save does not go on, since the user counts on it.
-bool TPageEditor::KeepBackupOfFile()
+TBackupMode TPageEditor::BackupMode() const
 {
-    const TBackupMode mode = !status_.KeepBackup     ? TBackupMode::None
-                             : status_.NumberedBackups ? TBackupMode::Numbered
-                                                       : TBackupMode::Original;
-    try {
-        KeepBackup(FileName(), onDisk_, buffer_, mode);
-    } catch (const EStreamError& error) {
-        port_.SetStatusText(kFailedToSave);
-        port_.ShowError(error.Message() + SpaceNote(FileName(), onDisk_.size()) + "\r\n" + FileNameOf(FileName()) +
-                        " was not saved: a save that changes it first keeps the file as it was in a backup. "
-                        "File > Keep backup (.bak) turns that off.");
+    return !status_.BackupsOn ? TBackupMode::None
+                               : status_.NumberedBackups ? TBackupMode::Numbered : TBackupMode::Original;
+}
+
+// A declined question leaves the file unsaved; a refusal of the target is
+// shown in its box; a save that failed says why.
+bool TPageEditor::RefuseSave(const TGameFileSaved& saved)
+{
+    if (saved.Failure == TSaveFailure::None) {
+        ShowRefusal(port_, saved.Check);
+        port_.SetStatusText(kNotSaved);
         return false;
     }
-    return true;
+    port_.SetStatusText(kFailedToSave);
+    port_.ShowError(saved.Failure == TSaveFailure::Backup ? saved.Check.Text + " File > Keep backup (.bak) turns that off."
+                                                          : saved.Check.Text);
+    return false;
 }
 
 std::optional<TFileStamp> TPageEditor::ChangedOnDisk() const
 {
     std::optional<TFileStamp> now = StampOfFile(FileName());
     // A file gone from disk has nothing to lose or to reload.
-    if (!stamp_ || !now || *now == *stamp_)
+    if (!file_.Stamp || !now || *now == *file_.Stamp)
         return std::nullopt;
     return now;
-}
-
-bool TPageEditor::ConfirmReplacingOutsideChange()
-{
-    return !ChangedOnDisk() ||
-           port_.AskQuestion(FileNameOf(FileName()) +
-                             " was changed by another program since it was opened. Replace it?");
 }
 
 void TPageEditor::OfferReload()

@@ -5,6 +5,7 @@
 
 #include "editors/page/AppliStatus.h"
 #include "editors/game/BinLayout.h"
+#include "editors/operations/BinFile.h"
 #include "editors/page/PageHistory.h"
 #include "editors/page/WindowPort.h"
 #include "platform/FileStamp.h"
@@ -89,11 +90,11 @@ public:
 
 private:
     void ReadFile(const std::string& path);
-    bool KeepBackupOfFile();
+    TBackupMode BackupMode() const;
+    bool RefuseSave(const TGameFileSaved& saved);
     // The open file as it is on disk now, when it is not as the page last
     // read or wrote it.
     std::optional<TFileStamp> ChangedOnDisk() const;
-    bool ConfirmReplacingOutsideChange();
     void ShowPaletteThumbnails(int character, int slot);
     void ShowMarker();
     void ShowUndoState();
@@ -107,9 +108,8 @@ private:
     WindowPort& port_;
     TAppliStatus& status_;
     std::vector<std::uint8_t> buffer_;
-    std::vector<std::uint8_t> onDisk_; // the file as this page last read or wrote it: what a backup keeps
+    TGameFile file_; // the file as this page last read or wrote it: what a backup keeps
     TQvDIB picture_;
     TPageHistory history_;
-    std::optional<TFileStamp> stamp_;    // the open file as last read or written
     std::optional<TFileStamp> declined_; // a change on disk the user chose not to reload
 };

@@ -142,7 +142,7 @@ private slots:
     void theFileMenuTurnsBackupsOffAndTheSettingIsKept()
     {
         WindowFixture s;
-        QAction* keep = s.Action("actKeepBackup");
+        QAction* keep = s.Action("actBackups");
         QVERIFY(s.Find<QMenu>("mnuFile")->actions().contains(keep));
         QVERIFY(keep->isCheckable());
         QVERIFY(keep->isChecked());
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(ini.find("KEEP_BACKUP=0") != std::string::npos);
         QVERIFY(ini.find("NUMBERED_BACKUPS=1") != std::string::npos);
         s.Start();
-        QVERIFY(!s.Action("actKeepBackup")->isChecked());
+        QVERIFY(!s.Action("actBackups")->isChecked());
         QVERIFY(s.Action("actNumberedBackups")->isChecked() && !s.Action("actNumberedBackups")->isEnabled());
         s.window->DropFiles({s.wldfBin, s.OffStepPalette()});
         s.Action("actSaveFile")->trigger();

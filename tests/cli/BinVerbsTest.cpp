@@ -298,7 +298,8 @@ TEST(BinVerbs, ImportKeepsTheOriginalInABackup)
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err, "vxr: Cannot create file \"UNIT.BIN.bak\". It is not a regular file, and the program "
                            "writes of its own accord only files its user owns; it is left as it is (UNIT.BIN was not "
-                           "saved; --no-backup saves it without a backup)\n");
+                           "saved: a save that changes it first keeps the file as it was in a backup. --no-backup "
+                           "saves it without a backup.)\n");
     EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), before);
 }
 

@@ -213,7 +213,7 @@ TEST(PageChanges, AreNeverLostBeforeAnOpenOrTheClose)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(command.name) + " " + c.name);
             PageFixture f;
-            f.status.KeepBackup = false;
+            f.status.BackupsOn = false;
             FullDisk disk(f.folder / "disk", 144 * 1024);
             const std::string path = f.folder / "disk/UNIT.BIN";
             WriteWholeFile(path, demo);
@@ -411,7 +411,7 @@ TEST(PageSave, EveryFailedSaveGivesTheSystemsReasonInABox)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PageFixture f;
-        f.status.KeepBackup = false;
+        f.status.BackupsOn = false;
         FullDisk disk(f.folder / "disk", 160 * 1024);
         const std::string bin = f.folder / (std::string("disk/") + PageFixture::FileNameFor(c.page));
         WriteWholeFile(bin, MakeDemoFile(LayoutOf(c.page)));
@@ -512,7 +512,7 @@ TEST(PageBackup, TheOriginalSurvivesEverySave)
         EXPECT_EQ(ReadWholeFile(path + ".~1~"), third);
         EXPECT_EQ(ReadWholeFile(path + ".~2~"), fourth);
 
-        f.status.KeepBackup = false;
+        f.status.BackupsOn = false;
         f.Open(page, path);
         ImportColours(f, page, ReversedStepPalette());
         f.editors.SaveFile(page);
@@ -567,7 +567,7 @@ TEST(PageBackup, ABackupThatCannotBeWrittenStopsTheSave)
             EXPECT_EQ(ReadWholeFile(f.folder / "other"), Bytes{'o'});
         }
 
-        f.status.KeepBackup = false;
+        f.status.BackupsOn = false;
         f.editors.SaveFile(TPage::UNIT);
         EXPECT_EQ(f.port.status, "BIN file (UNIT.BIN) saved");
     }
