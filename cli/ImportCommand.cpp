@@ -50,30 +50,20 @@ TOrderChoice OrderChoice(const ImportOptions& options, const std::string& questi
                             "picture as it is, which gives the pixels other colours in the character's other palettes)");
 }
 
-// A BMP or PNG file, taken by the window's rule or matched to the palette.
-TImportDone ImportBitmap(const TImportTarget& target, const std::string& path, const ImportOptions& options)
-{
-    const TBitmapChoices choices{options.matchPalette ? TBitmapFit::Matched : TBitmapFit::Auto,
-                                 [&options](const std::string& question) { return OrderChoice(options, question); },
-                                 options.transparentIndex0};
-    return ImportBitmapInto(target, choices, [&](TQvDIB& bitmap, TTransparentPixels& transparent, const TDeclaredSize& size) {
-        const TPictureRead read = ReadImportPicture(path, bitmap, transparent, size);
-        if (read.NonOpaquePixels > 0)
-            std::cerr << FileWarning(path, NonOpaqueWarning(read.NonOpaquePixels)) << "\n";
-    });
-}
-
 // A file given to --bmp or --pal, told by its content as a file dropped on
 // the window is; one of no known kind goes to the import its option names.
 TImportDone ImportSource(const TImportTarget& target, const std::string& path, TImportKind option,
                          const ImportOptions& options)
 {
-    const TFileKind kind = RecogniseFile(path);
-    if (kind == TFileKind::UnitBin || kind == TFileKind::WldfBin)
-        throw ERefused("the file is " + FileKindText(kind) + ", not a picture or palette");
-    if (ImportKindOf(kind).value_or(option) == TImportKind::Bitmap)
-        return ImportBitmap(target, path, options);
-    return ImportPaletteInto(target, path);
+    const TBitmapChoices choices{options.matchPalette ? TBitmapFit::Matched : TBitmapFit::Auto,
+                                 [&options](const std::string& question) { return OrderChoice(options, question); },
+                                 options.transparentIndex0};
+    TSourceFile source = OpenSourceFile(path);
+    TPictureRead read;
+    const TImportDone done = ImportFileInto(target, source, option, choices, &read);
+    if (read.NonOpaquePixels > 0)
+        std::cerr << FileWarning(path, NonOpaqueWarning(read.NonOpaquePixels)) << "\n";
+    return done;
 }
 
 TNewArtOptions NewArtOptions(const ImportOptions& options)
@@ -91,10 +81,11 @@ TNewArtOptions NewArtOptions(const ImportOptions& options)
 // New art of the character's size, reduced to a palette of the game's colours.
 TImportDone ImportNewArt(const TImportTarget& target, const ImportOptions& options, Reports& reports)
 {
-    const TPictureSize size = target.Layout.PictureSize(target.Character);
-    const TRgbaPixels picture =
-        ReadRgbaPictureFile(options.picture, kDefaultMaxPixels, TDeclaredSize{size.Width, size.Height});
-    const TNewArt art = ReduceNewArtFor(target, picture, NewArtOptions(options));
+    TSourceFile file = OpenSourceFile(options.picture);
+    const TArtSource source = ReadArtSource(target, file);
+    if (!source.Check.Passed())
+        return {source.Check, {}, {}, {}, {}};
+    const TNewArt art = ReduceNewArtFor(target, source.Picture, NewArtOptions(options));
     reports.push_back(options.picture + ": a new palette of " + std::to_string(options.colours) + " colours, " +
                       PsnrText(art.Psnr) + " as the game shows it; " + KeptIndicesText(art));
     return ImportNewArtInto(target, art);

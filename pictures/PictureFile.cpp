@@ -88,14 +88,21 @@ TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t 
 
 TRgbaPixels ReadRgbaPictureFile(const std::string& path, std::int64_t maxPixels, std::optional<TDeclaredSize> expected)
 {
-    TFileStream stream(path, TFileMode::fmOpenRead);
+    // Only a regular file: a FIFO or device would hold the program.
+    TFileStream stream(path, TFileMode::fmOpenRegular);
+    return ReadRgbaPicture(stream, maxPixels, expected);
+}
+
+TRgbaPixels ReadRgbaPicture(TStream& stream, std::int64_t maxPixels, std::optional<TDeclaredSize> expected)
+{
+    const std::int64_t start = stream.Position();
     if (StartsAsPng(stream)) {
         const TPngHeader header = ReadPngHeader(stream);
         RequireSize(header.Width, header.Height, maxPixels, expected);
-        stream.SetPosition(0);
+        stream.SetPosition(start);
         TRgbaPixels pixels = LoadPngRgba(stream);
         if (header.ColorType == TPngColorType::Indexed) {
-            stream.SetPosition(0);
+            stream.SetPosition(start);
             TQvDIB indexed(false);
             LoadPngFromStream(stream, indexed);
             pixels.Indices = IndicesOf(indexed);
@@ -114,6 +121,11 @@ TRgbaPixels ReadRgbaPictureFile(const std::string& path, std::int64_t maxPixels,
             pixels.Rgba.insert(pixels.Rgba.end(), {row[2], row[1], row[0], 255}); // the DIB keeps blue first
     }
     return pixels;
+}
+
+bool HasBmpSignature(std::span<const std::uint8_t> head)
+{
+    return head.size() >= 2 && (head[0] | head[1] << 8) == kBitmapFileType;
 }
 
 std::optional<TPictureFormat> FormatForName(const std::string& path)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ TPictureRead ReadPictureFile(const std::string& path, TQvDIB& dib, std::int64_t 
 // indices (a BMP of up to 8 bits, an indexed PNG) gives them too.
 TRgbaPixels ReadRgbaPictureFile(const std::string& path, std::int64_t maxPixels,
                                 std::optional<TDeclaredSize> expected = std::nullopt);
+// The same from the stream's position.
+TRgbaPixels ReadRgbaPicture(TStream& stream, std::int64_t maxPixels, std::optional<TDeclaredSize> expected = std::nullopt);
+
+// True when head begins as every BMP file does ("BM", the reader's own test).
+bool HasBmpSignature(std::span<const std::uint8_t> head);
 
 // The format a file name asks for: ".bmp" and ".dib" BMP, ".png" PNG, in any
 // case; nothing for any other name.

@@ -2,6 +2,9 @@
 
 #include "editors/game/UnitLayout.h"
 #include "editors/game/WldfLayout.h"
+#include "editors/palettes/PaletteFormats.h"
+#include "pictures/PictureFile.h"
+#include "pictures/PngFile.h"
 #include "pictures/PixelLimit.h"
 #include "platform/Stream.h"
 
@@ -11,36 +14,28 @@
 
 namespace {
 
-bool StartsWith(std::span<const std::uint8_t> head, std::string_view text)
-{
-    return head.size() >= text.size() && std::equal(text.begin(), text.end(), head.begin(),
-                                                     [](char c, std::uint8_t b) { return std::uint8_t(c) == b; });
-}
-
-std::uint32_t LittleEndian32(std::span<const std::uint8_t> head, std::size_t at)
-{
-    return std::uint32_t(head[at]) | std::uint32_t(head[at + 1]) << 8 | std::uint32_t(head[at + 2]) << 16 |
-           std::uint32_t(head[at + 3]) << 24;
-}
-
-bool IsPng(std::span<const std::uint8_t> head)
-{
-    return StartsWith(head, "\x89PNG\r\n\x1A\n");
-}
-
-// The BMP reader's own test is the "BM" at the start.
+// The BMP reader's own test is the "BM" at the start; a game file may begin so
+// by chance, so at a game file's size a BMP must also declare that size.
 bool IsBmp(std::span<const std::uint8_t> head, std::int64_t size)
 {
-    if (!StartsWith(head, "BM"))
+    if (!HasBmpSignature(head))
         return false;
     if (LayoutForFileSize(size) == nullptr)
         return true;
-    return head.size() >= 6 && std::int64_t(LittleEndian32(head, 2)) == size;
+    return head.size() >= 6 &&
+           std::int64_t(std::uint32_t(head[2]) | std::uint32_t(head[3]) << 8 | std::uint32_t(head[4]) << 16 |
+                        std::uint32_t(head[5]) << 24) == size;
 }
 
-bool IsRiffPalette(std::span<const std::uint8_t> head)
+TFileKind PaletteKind(TPaletteFormat format)
 {
-    return StartsWith(head, "RIFF") && head.size() >= 12 && StartsWith(head.subspan(8), "PAL ");
+    switch (format) {
+    case TPaletteFormat::Riff: return TFileKind::RiffPalette;
+    case TPaletteFormat::Jasc: return TFileKind::JascPalette;
+    case TPaletteFormat::Gimp: return TFileKind::GimpPalette;
+    case TPaletteFormat::Act: return TFileKind::ActPalette;
+    }
+    return TFileKind::Unknown;
 }
 
 } // namespace
@@ -69,16 +64,12 @@ std::string FileSizeIncorrect(std::size_t bytesRead)
 
 TFileKind RecogniseBytes(std::span<const std::uint8_t> head, std::int64_t size)
 {
-    if (IsPng(head))
+    if (HasPngSignature(head))
         return TFileKind::Png;
     if (IsBmp(head, size))
         return TFileKind::Bmp;
-    if (IsRiffPalette(head))
-        return TFileKind::RiffPalette;
-    if (StartsWith(head, "JASC-PAL"))
-        return TFileKind::JascPalette;
-    if (StartsWith(head, "GIMP Palette"))
-        return TFileKind::GimpPalette;
+    if (const std::optional<TPaletteFormat> format = PaletteFormatOf(head, size))
+        return PaletteKind(*format);
     if (const TBinLayout* layout = LayoutForFileSize(size))
         return layout->Page == TPage::UNIT ? TFileKind::UnitBin : TFileKind::WldfBin;
     return TFileKind::Unknown;
@@ -102,6 +93,7 @@ std::string FileKindText(TFileKind kind)
     case TFileKind::RiffPalette: return "a RIFF palette";
     case TFileKind::JascPalette: return "a JASC palette";
     case TFileKind::GimpPalette: return "a GIMP palette";
+    case TFileKind::ActPalette: return "an Adobe colour table";
     case TFileKind::Unknown: break;
     }
     return "neither a picture, a palette nor a game file";
@@ -114,7 +106,8 @@ std::optional<TImportKind> ImportKindOf(TFileKind kind)
     case TFileKind::Png: return TImportKind::Bitmap;
     case TFileKind::RiffPalette:
     case TFileKind::JascPalette:
-    case TFileKind::GimpPalette: return TImportKind::Palette;
+    case TFileKind::GimpPalette:
+    case TFileKind::ActPalette: return TImportKind::Palette;
     default: return std::nullopt;
     }
 }

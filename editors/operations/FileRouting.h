@@ -24,14 +24,18 @@ inline constexpr const char* kFileSizeIncorrect = "\r\nFile size incorrect.";
 // file's size and the two sizes a game file has.
 std::string FileSizeIncorrect(std::size_t bytesRead);
 
-enum class TFileKind { Unknown, UnitBin, WldfBin, Bmp, Png, RiffPalette, JascPalette, GimpPalette };
+enum class TFileKind { Unknown, UnitBin, WldfBin, Bmp, Png, RiffPalette, JascPalette, GimpPalette, ActPalette };
 
-// How many first bytes RecogniseBytes looks at.
-inline constexpr std::size_t kRecognitionBytes = 16;
+// How many first bytes RecogniseBytes looks at: enough for every signature
+// behind a byte-order mark.
+inline constexpr std::size_t kRecognitionBytes = 32;
 
-// What a file of size bytes that begins with head is. A picture or palette
-// signature wins over a game file's size, except that a game file may begin
-// with "BM" by chance: at a game file's size, a BMP must also declare that size.
+// What a file of size bytes that begins with head is, by the one table of
+// every format's own test: a PNG or BMP by the picture readers' signatures, a
+// palette by PaletteFormatOf (an Adobe colour table by its size), a game file
+// by its exact size. A picture or palette wins over a game file's size, except
+// that a game file may begin with "BM" by chance: at a game file's size, a BMP
+// must also declare that size.
 TFileKind RecogniseBytes(std::span<const std::uint8_t> head, std::int64_t size);
 // The same for a file; only a regular file is read (a FIFO or device raises
 // the platform's file error, as every reader of the window does).

@@ -9,6 +9,8 @@
 #include "pictures/PictureFile.h"
 #include "pictures/PixelLimit.h"
 #include "pictures/PngFile.h"
+#include "editors/game/FileWrite.h"
+#include "editors/palettes/PaletteFormats.h"
 #include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 
@@ -136,12 +138,40 @@ TImportDone ImportByMatching(const TImportTarget& target, const TBitmapChoices& 
 
 } // namespace
 
-TPictureRead ReadImportPicture(const std::string& path, TQvDIB& bitmap, TTransparentPixels& transparent,
-                               const TDeclaredSize& characterSize)
+TSourceFile OpenSourceFile(const std::string& path)
 {
-    // Only a regular file: a FIFO or device would hold the window.
-    TFileStream in(path, TFileMode::fmOpenRegular);
-    return ReadPicture(in, bitmap, kDefaultMaxPixels, characterSize, &transparent);
+    TSourceFile source{path, std::make_unique<TFileStream>(path, TFileMode::fmOpenRegular), TFileKind::Unknown};
+    std::array<std::uint8_t, kRecognitionBytes> head{};
+    const std::size_t got = source.Stream->Read(head.data(), head.size());
+    source.Kind = RecogniseBytes(std::span(head.data(), got), source.Stream->Size());
+    return source;
+}
+
+std::optional<TImportKind> ImportKindFor(const TSourceFile& source, TImportKind expected)
+{
+    if (source.Kind == TFileKind::UnitBin || source.Kind == TFileKind::WldfBin)
+        return std::nullopt;
+    return ImportKindOf(source.Kind).value_or(expected);
+}
+
+TImportDone ImportFileInto(const TImportTarget& target, TSourceFile& source, TImportKind expected,
+                           const TBitmapChoices& choices, TPictureRead* read)
+{
+    const std::optional<TImportKind> kind = ImportKindFor(source, expected);
+    if (!kind)
+        return {RefusedCheck(kImportOfGameFile,
+                             "\r\nThe file is " + FileKindText(source.Kind) + ", not a picture or palette"),
+                {}, {}, {}, {}};
+    if (*kind == TImportKind::Palette)
+        return ImportPaletteInto(target, source);
+    return ImportBitmapInto(target, choices,
+                            [&](TQvDIB& bitmap, TTransparentPixels& transparent, const TDeclaredSize& size) {
+                                source.Stream->SetPosition(0);
+                                const TPictureRead picture =
+                                    ReadPicture(*source.Stream, bitmap, kDefaultMaxPixels, size, &transparent);
+                                if (read != nullptr)
+                                    *read = picture;
+                            });
 }
 
 TImportDone ImportBitmapInto(const TImportTarget& target, const TBitmapChoices& choices, const TReadBitmap& read)
@@ -161,18 +191,39 @@ TImportDone ImportBitmapInto(const TImportTarget& target, const TBitmapChoices& 
     return ImportByMatching(target, choices, bitmap, transparent, shown);
 }
 
-TImportDone ImportPaletteInto(const TImportTarget& target, const std::string& path)
+TImportDone ImportPaletteInto(const TImportTarget& target, TSourceFile& source)
 {
+    source.Stream->SetPosition(0);
+    const std::vector<std::uint8_t> bytes = ReadFileHead(*source.Stream, kMaxPaletteFileBytes + 1);
     TQvDIB palette(false);
     palette.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
     palette.SetPaletteSize(16);
     TImportDone done;
-    done.Check = ReadPaletteFile(palette, path, done.Warning);
+    done.Check = ReadPaletteSource(palette, bytes, source.Kind, done.Warning);
     if (!done.Check.Passed())
         return done;
     done.RoundingReport = RoundingReport(MeasureRounding(palette));
     target.Layout.StorePalette(palette, target.Bytes, target.Character, target.Slot);
     return done;
+}
+
+TImportDone ImportPaletteInto(const TImportTarget& target, const std::string& path)
+{
+    TSourceFile source = OpenSourceFile(path);
+    return ImportPaletteInto(target, source);
+}
+
+TArtSource ReadArtSource(const TImportTarget& target, TSourceFile& source)
+{
+    TQvDIB shown(false);
+    MakePagePicture(shown, target.Layout);
+    DecodeCharacter(target.Layout, target.Bytes, target.Character, target.Slot, shown);
+    source.Stream->SetPosition(0);
+    try {
+        return {{}, ReadRgbaPicture(*source.Stream, kDefaultMaxPixels, TDeclaredSize{shown.GetWidth(), shown.GetHeight()})};
+    } catch (const EPictureSize& wrong) {
+        return {WrongResolution(wrong.Found().Width, wrong.Found().Height, shown), {}};
+    }
 }
 
 TNewArt ReduceNewArtFor(const TImportTarget& target, const TRgbaPixels& picture, const TNewArtOptions& options)

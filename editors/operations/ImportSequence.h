@@ -7,9 +7,14 @@
 
 #include "editors/game/BinLayout.h"
 #include "editors/game/FileCheck.h"
+#include "editors/operations/FileRouting.h"
+#include "pictures/RgbaPixels.h"
+#include "platform/Stream.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -68,10 +73,33 @@ struct TImportDone {
 using TReadBitmap =
     std::function<void(TQvDIB& bitmap, TTransparentPixels& transparent, const TDeclaredSize& characterSize)>;
 
-// Reads a BMP or PNG file (told by its first bytes) as TReadBitmap does; only
-// a regular file is read. Gives what the PNG reader reports of alpha.
-TPictureRead ReadImportPicture(const std::string& path, TQvDIB& bitmap, TTransparentPixels& transparent,
-                               const TDeclaredSize& characterSize);
+// A file brought to an import, opened once: every reader reads the same open
+// file, so it cannot change between them, and its kind is told from its first
+// bytes and size by the one table of every format's own test (RecogniseBytes).
+struct TSourceFile {
+    std::string Path;
+    std::unique_ptr<TFileStream> Stream;
+    TFileKind Kind = TFileKind::Unknown;
+};
+// Opens the file (only a regular file: a FIFO or device would hold the
+// program) and tells its kind. Raises the platform's file error when it
+// cannot be opened.
+TSourceFile OpenSourceFile(const std::string& path);
+
+// The import a source file gets: its own kind's (a picture the bitmap
+// import, a palette the palette import), or expected for a file of no known
+// kind, whose reader then refuses it with its own text; nothing for a game
+// file.
+std::optional<TImportKind> ImportKindFor(const TSourceFile& source, TImportKind expected);
+
+inline constexpr int kImportOfGameFile = -25;
+// The one import of a file, whichever way it came (a dialog, a drop, vxr): a
+// picture into the character by the choices (ImportBitmapInto), a palette
+// into the slot (ImportPaletteInto); a game file is refused ("The file is a
+// UNIT.BIN game file, not a picture or palette"). read, when given, receives
+// what the picture reader reports of alpha.
+TImportDone ImportFileInto(const TImportTarget& target, TSourceFile& source, TImportKind expected,
+                           const TBitmapChoices& choices, TPictureRead* read = nullptr);
 
 // Decodes the character, reads the bitmap with read, checks it as the choices
 // say and stores it when it passes.
@@ -79,11 +107,19 @@ TImportDone ImportBitmapInto(const TImportTarget& target, const TBitmapChoices& 
 // Reads the palette file, in any format PaletteFormats knows, and stores its
 // first 16 colours as the palette slot. The file is told by its content; a
 // refusal says what the file is.
+TImportDone ImportPaletteInto(const TImportTarget& target, TSourceFile& source);
 TImportDone ImportPaletteInto(const TImportTarget& target, const std::string& path);
 
 struct TNewArt;
 struct TNewArtOptions;
-struct TRgbaPixels;
+// The picture of new art from the source, of the character's size: refused
+// with both sizes when it has another.
+struct TArtSource {
+    TCheck Check;
+    TRgbaPixels Picture;
+};
+TArtSource ReadArtSource(const TImportTarget& target, TSourceFile& source);
+
 // New art for the target: the picture reduced as the options say (NewArt),
 // then renumbered into the slot's palette as the game shows it, so that every
 // colour the palette has keeps its index (KeepIndexMeanings).

@@ -1,12 +1,10 @@
 #include "editors/operations/PaletteSource.h"
 
-#include "editors/operations/FileRouting.h"
-#include "editors/game/FileWrite.h"
 #include "editors/palettes/PaletteFormats.h"
 #include "editors/palettes/RiffPalette.h"
-#include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -20,18 +18,13 @@ struct TRiffHead {
     std::array<std::uint8_t, 24> Bytes{};
     std::int64_t Size = 0;
 
+    explicit TRiffHead(std::span<const std::uint8_t> file) : Size(std::int64_t(file.size()))
+    {
+        std::copy_n(file.begin(), std::min(file.size(), Bytes.size()), Bytes.begin());
+    }
     std::uint16_t Word(std::size_t at) const { return std::uint16_t(Bytes[at] | Bytes[at + 1] << 8); }
     std::string Text(std::size_t at) const { return std::string(reinterpret_cast<const char*>(&Bytes[at]), 4); }
 };
-
-TRiffHead ReadRiffHead(const std::string& path)
-{
-    TFileStream in(path, TFileMode::fmOpenRegular);
-    TRiffHead head;
-    in.Read(head.Bytes.data(), head.Bytes.size());
-    head.Size = in.Size();
-    return head;
-}
 
 std::string RiffFacts(const TRiffHead& head)
 {
@@ -68,18 +61,19 @@ TCheck TakeColours(TQvDIB& dib, const TPaletteRead& read, std::string& warning)
 
 } // namespace
 
-TCheck ReadPaletteFile(TQvDIB& dib, const std::string& path, std::string& warning)
+TCheck ReadPaletteSource(TQvDIB& dib, std::span<const std::uint8_t> bytes, TFileKind kind, std::string& warning)
 {
-    const TFileKind kind = RecogniseFile(path);
     if (kind != TFileKind::RiffPalette) {
-        TFileStream in(path, TFileMode::fmOpenRegular);
-        const std::vector<std::uint8_t> bytes = ReadFileHead(in, kMaxPaletteFileBytes + 1);
         const std::optional<TPaletteFormat> format = PaletteFormatOf(bytes);
         if (format && *format != TPaletteFormat::Riff)
             return TakeColours(dib, ParsePaletteFile(bytes), warning);
     }
-    const TCheck check = ReadRiffPalette(dib, path);
-    if (check.Passed())
+    std::array<TColor, 16> colours{};
+    const TCheck check = ParseRiffPalette(bytes.first(std::min(bytes.size(), kRiffPaletteFileSize)), colours);
+    if (check.Passed()) {
+        for (int i = 0; i < 16; ++i)
+            dib.SetColors(i, colours[std::size_t(i)]);
         return check;
-    return WithFacts(check, kind == TFileKind::RiffPalette ? RiffFacts(ReadRiffHead(path)) : FileKindText(kind));
+    }
+    return WithFacts(check, kind == TFileKind::RiffPalette ? RiffFacts(TRiffHead(bytes)) : FileKindText(kind));
 }

@@ -5,13 +5,16 @@
 #pragma once
 
 #include "editors/game/FileCheck.h"
+#include "editors/operations/FileRouting.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 class TQvDIB;
 
-// Sets Colors[0..15] of dib from the palette file, RIFF, JASC, GIMP or an
-// Adobe table; warning says when the file held more than 16 colours. Refused
-// with the reader's code and text, followed by what the file is; dib is then
-// unchanged. A file that cannot be opened raises the platform's file error.
-TCheck ReadPaletteFile(TQvDIB& dib, const std::string& path, std::string& warning);
+// Sets Colors[0..15] of dib from the palette file's bytes, already read and
+// told to be of kind: RIFF, JASC, GIMP or an Adobe table; warning says when
+// the file held more than 16 colours. Refused with the reader's code and
+// text, followed by what the file is; dib is then unchanged.
+TCheck ReadPaletteSource(TQvDIB& dib, std::span<const std::uint8_t> bytes, TFileKind kind, std::string& warning);

@@ -142,23 +142,21 @@ void TEditors::LoadPal(TPage page, const std::string& path)
 
 void TEditors::OpenOrImport(TPage front, const std::string& path)
 {
-    const TFileKind kind = RecogniseFile(path);
-    if (kind == TFileKind::UnitBin || kind == TFileKind::WldfBin) {
-        OpenFile(kind == TFileKind::UnitBin ? TPage::UNIT : TPage::WLDF, path);
+    TSourceFile source = OpenSourceFile(AbsolutePath(path));
+    if (source.Kind == TFileKind::UnitBin || source.Kind == TFileKind::WldfBin) {
+        OpenFile(source.Kind == TFileKind::UnitBin ? TPage::UNIT : TPage::WLDF, path);
         return;
     }
-    std::optional<TImportKind> import = ImportKindOf(kind);
+    std::optional<TImportKind> import = ImportKindOf(source.Kind);
     // A file of no known kind is refused by the reader its name asks for.
     if (!import && (HasExtension(path, ".bmp") || HasExtension(path, ".png")))
         import = TImportKind::Bitmap;
     if (!import && HasExtension(path, ".pal"))
         import = TImportKind::Palette;
-    if (import == TImportKind::Bitmap)
-        LoadBmp(front, path);
-    else if (import == TImportKind::Palette)
-        LoadPal(front, path);
-    else
+    if (!import)
         OpenFile(front, path);
+    else if (TPageEditor* editor = state_->ShownCharacter(front))
+        ImportFile(*editor, source, *import);
 }
 
 void TEditors::PastePicture(TPage page, const TQvDIB& picture)

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr const char* kBitmapRefused = "Could not load bitmap";
+constexpr const char* kPaletteRefused = "Could not load palette.";
 constexpr const char* kClipboard = "clipboard";
 
 std::string OpenedText(const std::string& what, const std::string& source)
@@ -63,14 +64,23 @@ TBitmapChoices WindowChoices(TPageEditor& page, TBitmapFit fit)
     return TBitmapChoices{fit, ask, page.Status().TransparentIndex0};
 }
 
-void ImportBitmapFileAs(TPageEditor& page, const std::string& path, TBitmapFit fit)
+// The one import of a file (ImportFileInto), opened once; the status texts
+// follow the import its content gets.
+void ImportSourceFile(TPageEditor& page, TSourceFile& source, TImportKind expected, TBitmapFit fit)
 {
+    const std::string& path = source.Path;
+    const std::optional<TImportKind> kind = ImportKindFor(source, expected);
+    if (!kind) {
+        page.Port().ShowError("\r\nThe file is " + FileKindText(source.Kind) +
+                              ", not a picture or palette; File > Open opens it.");
+        page.Port().SetStatusText(expected == TImportKind::Bitmap ? kBitmapRefused : kPaletteRefused);
+        return;
+    }
+    const bool bitmap = *kind == TImportKind::Bitmap;
     const TBitmapChoices choices = WindowChoices(page, fit);
-    const auto read = [&path](TQvDIB& bitmap, TTransparentPixels& transparent, const TDeclaredSize& size) {
-        ReadImportPicture(path, bitmap, transparent, size);
-    };
-    if (ApplyImport(page, OpenedText("Bitmap", FileNameOf(path)), kBitmapRefused,
-                    [&](const TImportTarget& target) { return ImportBitmapInto(target, choices, read); }))
+    if (ApplyImport(page, OpenedText(bitmap ? "Bitmap" : "Palette", FileNameOf(path)),
+                    bitmap ? kBitmapRefused : kPaletteRefused,
+                    [&](const TImportTarget& target) { return ImportFileInto(target, source, expected, choices); }))
         page.Status().WorkUserDir = FolderOf(path);
 }
 
@@ -78,51 +88,46 @@ void ImportBitmapFileAs(TPageEditor& page, const std::string& path, TBitmapFit f
 
 void ImportFile(TPageEditor& page, const std::string& path, TImportKind expected)
 {
-    const TFileKind kind = RecogniseFile(path);
-    if (kind == TFileKind::UnitBin || kind == TFileKind::WldfBin) {
-        page.Port().ShowError("\r\nThe file is " + FileKindText(kind) + ", not a picture or palette; File > Open opens it.");
-        page.Port().SetStatusText(expected == TImportKind::Bitmap ? kBitmapRefused : "Could not load palette.");
-        return;
-    }
-    if (ImportKindOf(kind).value_or(expected) == TImportKind::Bitmap)
-        ImportBitmapFile(page, path);
-    else
-        ImportPaletteFile(page, path);
+    TSourceFile source = OpenSourceFile(path);
+    ImportSourceFile(page, source, expected, TBitmapFit::Auto);
+}
+
+void ImportFile(TPageEditor& page, TSourceFile& source, TImportKind expected)
+{
+    ImportSourceFile(page, source, expected, TBitmapFit::Auto);
 }
 
 void ImportBitmapFile(TPageEditor& page, const std::string& path)
 {
-    ImportBitmapFileAs(page, path, TBitmapFit::Auto);
+    ImportFile(page, path, TImportKind::Bitmap);
 }
 
 void ImportMatchedBitmapFile(TPageEditor& page, const std::string& path)
 {
-    ImportBitmapFileAs(page, path, TBitmapFit::Matched);
+    TSourceFile source = OpenSourceFile(path);
+    ImportSourceFile(page, source, TImportKind::Bitmap, TBitmapFit::Matched);
 }
 
 void ImportPaletteFile(TPageEditor& page, const std::string& path)
 {
-    if (ApplyImport(page, OpenedText("Palette", FileNameOf(path)), "Could not load palette.",
-                    [&path](const TImportTarget& target) { return ImportPaletteInto(target, path); }))
-        page.Status().WorkUserDir = FolderOf(path);
+    ImportFile(page, path, TImportKind::Palette);
 }
 
 void ImportNewArtFile(TPageEditor& page, const std::string& path)
 {
     const int character = page.ChosenCharacter();
-    const TPictureSize size = page.Layout().PictureSize(character);
-    TRgbaPixels source;
-    try {
-        source = ReadRgbaPictureFile(path, kDefaultMaxPixels, TDeclaredSize{size.Width, size.Height});
-    } catch (const EPictureSize&) {
-        ShowRefusal(page.Port(), RefusedCheck(-22, "\r\nBitmap has wrong resolution."));
+    const TImportTarget chosen{page.Layout(), page.Buffer(), character, page.ChosenSlot()};
+    TSourceFile file = OpenSourceFile(path);
+    const TArtSource source = ReadArtSource(chosen, file);
+    if (!source.Check.Passed()) {
+        ShowRefusal(page.Port(), source.Check);
         page.Port().SetStatusText(kBitmapRefused);
         return;
     }
-    const TImportTarget chosen{page.Layout(), page.Buffer(), character, page.ChosenSlot()};
-    const TNewArtPreview preview{source,
-                                 [&](const TNewArtOptions& options) { return ReduceNewArtFor(chosen, source, options); },
-                                 page.Layout().SlotsOffered(character) > 1};
+    const TNewArtPreview preview{
+        source.Picture,
+        [&](const TNewArtOptions& options) { return ReduceNewArtFor(chosen, source.Picture, options); },
+        page.Layout().SlotsOffered(character) > 1};
     const std::optional<TNewArt> art = page.Port().PreviewNewArt(preview);
     if (!art)
         return;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editors/operations/FileRouting.h"
+#include "editors/operations/ImportSequence.h"
 
 #include <string>
 
@@ -18,6 +19,8 @@ class TQvDIB;
 // names it. A file of no known kind goes to the import the command expects,
 // whose reader refuses it with its own text.
 void ImportFile(TPageEditor& page, const std::string& path, TImportKind expected);
+// The same for a file already opened (a drop tells its kind first).
+void ImportFile(TPageEditor& page, TSourceFile& source, TImportKind expected);
 // A BMP or PNG picture: a 16-colour one brings its pixels and its colours
 // ("Import BMP..."), any other is matched to the chosen palette.
 void ImportBitmapFile(TPageEditor& page, const std::string& path);

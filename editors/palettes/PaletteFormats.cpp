@@ -179,12 +179,6 @@ Parsed ParseText(Bytes bytes, TPaletteFormat format)
     return format == TPaletteFormat::Jasc ? ParseJasc(lines) : ParseGimp(lines);
 }
 
-bool IsRiff(Bytes bytes)
-{
-    return bytes.size() >= 16 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
-           std::memcmp(bytes.data() + 8, "PAL data", 8) == 0;
-}
-
 const char* FormatName(TPaletteFormat format)
 {
     switch (format) {
@@ -240,7 +234,7 @@ std::vector<std::uint8_t> TextBytes(const std::string& text)
 
 std::vector<std::uint8_t> JascBytes(const TQvDIB& dib)
 {
-    std::string text = "JASC-PAL\r\n0100\r\n16\r\n";
+    std::string text = std::string(kJascSignature) + "\r\n" + std::string(kJascVersion) + "\r\n16\r\n";
     for (int i = 0; i < int(kFormatEntries); ++i)
         text += ColourLine(dib.GetColors(i), " ") + "\r\n";
     return TextBytes(text);
@@ -248,7 +242,7 @@ std::vector<std::uint8_t> JascBytes(const TQvDIB& dib)
 
 std::vector<std::uint8_t> GimpBytes(const TQvDIB& dib, const std::string& name)
 {
-    std::string text = "GIMP Palette\nName: " + GimpName(name) + "\nColumns: 16\n#\n";
+    std::string text = std::string(kGimpSignature) + "\nName: " + GimpName(name) + "\nColumns: 16\n#\n";
     for (int i = 0; i < int(kFormatEntries); ++i)
         text += ColourLine(dib.GetColors(i), "\t") + "\tIndex " + std::to_string(i) + "\n";
     return TextBytes(text);
@@ -281,13 +275,18 @@ std::string Lower(std::string text)
 
 std::optional<TPaletteFormat> PaletteFormatOf(std::span<const std::uint8_t> bytes)
 {
-    if (IsRiff(bytes))
+    return PaletteFormatOf(bytes, std::int64_t(bytes.size()));
+}
+
+std::optional<TPaletteFormat> PaletteFormatOf(std::span<const std::uint8_t> head, std::int64_t fileSize)
+{
+    if (HasRiffPaletteSignature(head))
         return TPaletteFormat::Riff;
-    if (FirstLineIs(bytes, kJascSignature))
+    if (FirstLineIs(head, kJascSignature))
         return TPaletteFormat::Jasc;
-    if (FirstLineIs(bytes, kGimpSignature))
+    if (FirstLineIs(head, kGimpSignature))
         return TPaletteFormat::Gimp;
-    if (bytes.size() == kActTableBytes || bytes.size() == kActFileBytes)
+    if (fileSize == std::int64_t(kActTableBytes) || fileSize == std::int64_t(kActFileBytes))
         return TPaletteFormat::Act;
     return std::nullopt;
 }

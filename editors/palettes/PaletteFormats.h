@@ -34,6 +34,8 @@ inline constexpr std::size_t kMaxPaletteFileBytes = std::size_t(1) << 20;
 // The format whose signature the bytes begin with, or an Adobe table by its
 // exact size; nothing for any other content.
 std::optional<TPaletteFormat> PaletteFormatOf(std::span<const std::uint8_t> bytes);
+// The same from a file's first bytes (a few dozen suffice) and its size.
+std::optional<TPaletteFormat> PaletteFormatOf(std::span<const std::uint8_t> head, std::int64_t fileSize);
 
 // A palette file's kind and the number of colours it holds.
 struct TPaletteSummary {

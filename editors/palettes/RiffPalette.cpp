@@ -40,7 +40,7 @@ const char* RefusalText(Head file)
 {
     if (file.size() < kRiffPaletteFileSize)
         return "\r\nInvalid file size.";
-    if (!Spells(file, 0, "RIFF") || !Spells(file, 8, "PAL data") || Word(file, 20) != kPaletteVersion)
+    if (!HasRiffPaletteSignature(file) || !Spells(file, 12, "data") || Word(file, 20) != kPaletteVersion)
         return "\r\nNot a RIFF standard PAL file";
     if (Word(file, 22) < kRiffEntries)
         return "\r\nPalette has <16 colors";
@@ -48,6 +48,11 @@ const char* RefusalText(Head file)
 }
 
 } // namespace
+
+bool HasRiffPaletteSignature(std::span<const std::uint8_t> head)
+{
+    return head.size() >= 12 && Spells(head, 0, "RIFF") && Spells(head, 8, "PAL ");
+}
 
 TRiffPaletteBytes RiffPaletteBytes(const TQvDIB& dib)
 {

@@ -19,6 +19,11 @@ inline constexpr std::size_t kRiffPaletteFileSize = 88;
 
 using TRiffPaletteBytes = std::array<std::uint8_t, kRiffPaletteFileSize>;
 
+// True when head begins as a RIFF palette does: "RIFF", the form's length,
+// then the form type "PAL ". Whether its chunks are as the reader wants is
+// the reader's to say.
+bool HasRiffPaletteSignature(std::span<const std::uint8_t> head);
+
 // The 88-byte file of Colors[0..15] of dib, every flags byte 0.
 TRiffPaletteBytes RiffPaletteBytes(const TQvDIB& dib);
 

@@ -200,6 +200,19 @@ const std::vector<Row>& Rows()
          "", "Palette ({}) opened", false},
         {"gimp.gpl", [](const std::string& p) { WriteText(p, PaletteText("GIMP Palette\nName: faces\n#\n", "\n", 15)); },
          "\r\nThis is a GIMP palette with 15 colours; a character's palette needs 16.", "Could not load palette.", false},
+        {"adobe.act",
+         [](const std::string& p) {
+             Bytes bytes(772, 0); // with the number of colours used: 16, and no transparent index
+             bytes[769] = 16, bytes[770] = 0xFF, bytes[771] = 0xFF;
+             for (std::size_t i = 0; i < 16; ++i) {
+                 const TColor colour = DistinctPalette()[i];
+                 bytes[3 * i] = GetRValue(colour), bytes[3 * i + 1] = GetGValue(colour), bytes[3 * i + 2] = GetBValue(colour);
+             }
+             WriteWholeFile(p, bytes);
+         },
+         "", "Palette ({}) opened", false},
+        {"marked.txt", [](const std::string& p) { WriteText(p, "\xEF\xBB\xBF" + PaletteText("JASC-PAL\r\n0100\r\n16\r\n", "\r\n", 16)); },
+         "", "Palette ({}) opened", false},
     };
     return rows;
 }
@@ -286,6 +299,30 @@ TEST(ImportRoutes, EveryFileGivesTheSameResultThroughEveryWayIn)
     }
 }
 
+// New art of another size than the character's is refused with both sizes,
+// in the window and by vxr alike, and changes nothing.
+TEST(ImportRoutes, NewArtOfTheWrongSizeIsRefusedWithBothSizes)
+{
+    const std::string box = "\r\nBitmap has wrong resolution.\r\nthe picture is 48 x 48 pixels, the character 24 x 40";
+    PageFixture f;
+    Prepare(f);
+    const std::string art = f.folder / "art.png";
+    SaveColourPicture(art + ".bmp", 24, false, 48, 48, PlannedColour);
+    AsPng(art + ".bmp", art);
+    f.port.files = {art};
+    f.editors.LoadNewArt(TPage::UNIT);
+    EXPECT_EQ(f.port.Boxes(), std::vector<std::string>{"error:" + box});
+    EXPECT_EQ(f.port.status, "Could not load bitmap");
+
+    TempFolder folder;
+    WriteWholeFile(folder / "UNIT.BIN", GameFile());
+    std::filesystem::copy_file(art, folder / "art.png");
+    const Outcome run = Vxr(folder, "import UNIT.BIN --char 0A --palette 1 --picture art.png");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "vxr: art.png: " + ShellText(box) + "\n");
+    EXPECT_EQ(ReadWholeFile(folder / "UNIT.BIN"), GameFile());
+}
+
 TEST(ImportRoutes, AGameFileOpensWhenDroppedAndIsRefusedAsAnImport)
 {
     PageFixture f;
@@ -303,7 +340,7 @@ TEST(ImportRoutes, AGameFileOpensWhenDroppedAndIsRefusedAsAnImport)
 
     const Outcome run = Vxr(f.folder, "import UNIT.BIN --char 0A --palette 1 --bmp face.bin");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "vxr: face.bin: the file is a WLDFACE.BIN game file, not a picture or palette\n");
+    EXPECT_EQ(run.err, "vxr: face.bin: The file is a WLDFACE.BIN game file, not a picture or palette\n");
 }
 
 namespace {

@@ -512,6 +512,6 @@ TEST(PageImport, NewArtIsOneChangeAfterThePreviewAndCancelChangesNothing)
 
     f.port.files = {SaveNewArt(f.folder, 48, 48)};
     f.editors.LoadNewArt(TPage::WLDF);
-    EXPECT_EQ(f.port.Boxes(), std::vector<std::string>{"error:\r\nBitmap has wrong resolution."});
+    EXPECT_EQ(f.port.Boxes(), std::vector<std::string>{"error:\r\nBitmap has wrong resolution.\r\nthe picture is 48 x 48 pixels, the character 32 x 48"});
     EXPECT_EQ(f.port.status, "Could not load bitmap");
 }
