@@ -60,7 +60,7 @@ TfrmCharacter::TfrmCharacter(TfrmMain& main, TPage page)
     BuildActions();
     BuildMenus();
     connect(&main_, &TfrmMain::PagePictureShown, this, [this](TPage shown) {
-        if (shown == page_ && !stroke_ && !moveStart_ && !showingOnPage_)
+        if (shown == page_ && !gesture_.Changing() && !showingOnPage_)
             Follow();
     });
     RestorePlace();
@@ -118,18 +118,13 @@ void TfrmCharacter::ChooseTool(TEditorTool tool)
 
 void TfrmCharacter::Follow()
 {
-    stroke_.reset();
-    moved_.reset();
+    gesture_.Cancel();
     if (!editing_.Follow()) {
         close();
         return;
     }
-    const TCharacterArt& art = editing_.Art();
-    if (selection_)
-        selection_ = ClipToPicture(art, *selection_);
-    if (selection_ && selection_->Empty())
-        selection_.reset();
-    canvas_->SetSelection(selection_);
+    gesture_.FitSelection(editing_.Art());
+    canvas_->SetSelection(gesture_.Selection());
     setWindowTitle(tr("Character %1, palette %2 - %3")
                        .arg(QString::fromStdString(CharacterNumber(editing_.Character())))
                        .arg(editing_.Slot() + 1)
@@ -180,7 +175,8 @@ QString TfrmCharacter::CursorText() const
 void TfrmCharacter::ShowCursor(TArtPoint pixel)
 {
     cursor_ = pixel;
-    const TCharacterArt& art = stroke_ ? stroke_->Result() : editing_.Art();
+    const TCharacterArt* uncommitted = gesture_.Uncommitted();
+    const TCharacterArt& art = uncommitted != nullptr ? *uncommitted : editing_.Art();
     if (!editing_.HasCharacter() || !art.Contains(pixel)) {
         cursorLabel_->setText(QString());
         return;

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "editors/art/ArtSelection.h"
+#include "editors/art/CanvasGesture.h"
 #include "editors/page/CharacterEditing.h"
-#include "editors/art/ToolStroke.h"
 #include "editors/page/WindowPort.h"
 
 #include <QMainWindow>
@@ -23,9 +23,6 @@ class QScrollArea;
 class TCharacterCanvas;
 class TPalettePanel;
 class TfrmMain;
-
-// The tools of the tool bar; each has its key.
-enum class TEditorTool { Pencil, Line, Rectangle, FilledRectangle, Fill, Eyedropper, Select };
 
 class TfrmCharacter final : public QMainWindow {
     Q_OBJECT
@@ -42,7 +39,7 @@ public:
     const TCharacterEditing& Editing() const { return editing_; }
     int Primary() const { return primary_; }
     int Secondary() const { return secondary_; }
-    std::optional<TArtRect> Selection() const { return selection_; }
+    std::optional<TArtRect> Selection() const { return gesture_.Selection(); }
     QString CursorText() const;
     // The action of that object name (tools, view toggles, edits).
     QAction* Action(const char* name) const;
@@ -87,8 +84,8 @@ private:
     void CanvasPressed(TArtPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void CanvasDragged(TArtPoint pixel);
     void CanvasReleased();
-    void PickIndex(TArtPoint pixel, Qt::MouseButton button);
-    void StartSelection(TArtPoint pixel);
+    // The selection and the picture of the gesture in progress.
+    void ShowGesture();
     // The clipboard and the selection commands (TfrmCharacterInput.cpp).
     void CopySelection();
     void CutSelection();
@@ -118,15 +115,7 @@ private:
     int primary_ = 1;
     int secondary_ = 0;
     TArtPoint cursor_{-1, -1};
-
-    // The gesture in progress between a press and its release.
-    std::optional<TToolStroke> stroke_;
-    std::optional<TArtRect> selection_;
-    std::optional<TArtPoint> selectionAnchor_; // a selection being drawn
-    std::optional<TArtPoint> moveStart_;       // a selection being moved
-    std::optional<TCharacterArt> moved_;       // the picture with the selection moved
-    int movedPixels_ = 0;                      // the pixels the move changes
-    bool pageShowsUncommitted_ = false;        // the main window shows a change not yet committed
-    bool showingOnPage_ = false;               // the editor itself is drawing the main window's preview
-    TArtRect moveFrom_;
+    TCanvasGesture gesture_;
+    bool pageShowsUncommitted_ = false; // the main window shows a change not yet committed
+    bool showingOnPage_ = false;        // the editor itself is drawing the main window's preview
 };
