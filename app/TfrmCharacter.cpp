@@ -1,3 +1,5 @@
+// TfrmCharacter's window: its layout, what it shows, the mouse on the canvas,
+// the keys and its place on the screen.
 #include "app/TfrmCharacter.h"
 
 #include "app/CharacterCanvas.h"
@@ -47,6 +49,18 @@ std::optional<int> DigitOfKey(int key)
 bool IsDigitKey(int key)
 {
     return (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_F);
+}
+
+TCanvasButton CanvasButtonOf(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return TCanvasButton::Left;
+    case Qt::RightButton:
+        return TCanvasButton::Right;
+    default:
+        return TCanvasButton::Other;
+    }
 }
 
 } // namespace
@@ -253,6 +267,45 @@ void TfrmCharacter::EditColour(int index)
         SetColour(art, slot, index, colour);
         return ColourSetText(index, colour);
     });
+}
+
+// A press on the canvas starts the gesture, a pick ends there; what the
+// gesture draws or moves shows until the release commits it.
+void TfrmCharacter::CanvasPressed(TArtPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    if (!editing_.HasCharacter())
+        return;
+    const TCanvasPress press{tool_,
+                             pixel,
+                             CanvasButtonOf(button),
+                             modifiers.testFlag(Qt::ShiftModifier),
+                             modifiers.testFlag(Qt::AltModifier),
+                             std::uint8_t(primary_),
+                             std::uint8_t(secondary_)};
+    if (const std::optional<TIndexPick> pick = gesture_.Press(editing_.Art(), press)) {
+        ChooseIndex(pick->Index, pick->Secondary);
+        return;
+    }
+    ShowGesture();
+}
+
+void TfrmCharacter::CanvasDragged(TArtPoint pixel)
+{
+    if (gesture_.MoveTo(pixel))
+        ShowGesture();
+}
+
+void TfrmCharacter::CanvasReleased()
+{
+    if (std::optional<TGestureChange> change = gesture_.Release())
+        Commit(change->Art, change->What);
+}
+
+void TfrmCharacter::ShowGesture()
+{
+    canvas_->SetSelection(gesture_.Selection());
+    if (const TCharacterArt* uncommitted = gesture_.Uncommitted())
+        ShowUncommitted(*uncommitted);
 }
 
 void TfrmCharacter::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,6 @@
-// TfrmCharacter's input: mouse events on the canvas go to the canvas gesture,
-// whose strokes and moves are committed at the release; the clipboard and
-// selection commands become the operations of ArtSelection and ArtPalette.
+// TfrmCharacter's commands beyond the canvas: the clipboard, the selection
+// commands (delete, flip, shift), swapping and replacing the two indices and
+// copying a palette become the operations of ArtSelection and ArtPalette.
 // Each change is one commit.
 #include "app/TfrmCharacter.h"
 
@@ -21,56 +21,7 @@ namespace {
 // The editor's own clipboard format: indices, exact, between its windows.
 const QString kIndicesMimeType = QStringLiteral("application/x-vxr-character-indices");
 
-TCanvasButton CanvasButtonOf(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton:
-        return TCanvasButton::Left;
-    case Qt::RightButton:
-        return TCanvasButton::Right;
-    default:
-        return TCanvasButton::Other;
-    }
-}
-
 } // namespace
-
-void TfrmCharacter::CanvasPressed(TArtPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
-{
-    if (!editing_.HasCharacter())
-        return;
-    const TCanvasPress press{tool_,
-                             pixel,
-                             CanvasButtonOf(button),
-                             modifiers.testFlag(Qt::ShiftModifier),
-                             modifiers.testFlag(Qt::AltModifier),
-                             std::uint8_t(primary_),
-                             std::uint8_t(secondary_)};
-    if (const std::optional<TIndexPick> pick = gesture_.Press(editing_.Art(), press)) {
-        ChooseIndex(pick->Index, pick->Secondary);
-        return;
-    }
-    ShowGesture();
-}
-
-void TfrmCharacter::CanvasDragged(TArtPoint pixel)
-{
-    if (gesture_.MoveTo(pixel))
-        ShowGesture();
-}
-
-void TfrmCharacter::CanvasReleased()
-{
-    if (std::optional<TGestureChange> change = gesture_.Release())
-        Commit(change->Art, change->What);
-}
-
-void TfrmCharacter::ShowGesture()
-{
-    canvas_->SetSelection(gesture_.Selection());
-    if (const TCharacterArt* uncommitted = gesture_.Uncommitted())
-        ShowUncommitted(*uncommitted);
-}
 
 TArtRect TfrmCharacter::SelectionOrWhole() const
 {
