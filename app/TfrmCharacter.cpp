@@ -1,3 +1,5 @@
+// TfrmCharacter's window: its layout, what it shows, the mouse on the canvas,
+// the keys and its place on the screen.
 #include "app/TfrmCharacter.h"
 
 #include "app/CharacterCanvas.h"
@@ -49,6 +51,18 @@ bool IsDigitKey(int key)
     return (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_F);
 }
 
+TCanvasButton CanvasButtonOf(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return TCanvasButton::Left;
+    case Qt::RightButton:
+        return TCanvasButton::Right;
+    default:
+        return TCanvasButton::Other;
+    }
+}
+
 } // namespace
 
 TfrmCharacter::TfrmCharacter(TfrmMain& main, TPage page)
@@ -60,7 +74,7 @@ TfrmCharacter::TfrmCharacter(TfrmMain& main, TPage page)
     BuildActions();
     BuildMenus();
     connect(&main_, &TfrmMain::PagePictureShown, this, [this](TPage shown) {
-        if (shown == page_ && !stroke_ && !moveStart_ && !showingOnPage_)
+        if (shown == page_ && !gesture_.Changing() && !showingOnPage_)
             Follow();
     });
     RestorePlace();
@@ -118,18 +132,13 @@ void TfrmCharacter::ChooseTool(TEditorTool tool)
 
 void TfrmCharacter::Follow()
 {
-    stroke_.reset();
-    moved_.reset();
+    gesture_.Cancel();
     if (!editing_.Follow()) {
         close();
         return;
     }
-    const TCharacterArt& art = editing_.Art();
-    if (selection_)
-        selection_ = ClipToPicture(art, *selection_);
-    if (selection_ && selection_->Empty())
-        selection_.reset();
-    canvas_->SetSelection(selection_);
+    gesture_.FitSelection(editing_.Art());
+    canvas_->SetSelection(gesture_.Selection());
     setWindowTitle(tr("Character %1, palette %2 - %3")
                        .arg(QString::fromStdString(CharacterNumber(editing_.Character())))
                        .arg(editing_.Slot() + 1)
@@ -180,7 +189,8 @@ QString TfrmCharacter::CursorText() const
 void TfrmCharacter::ShowCursor(TArtPoint pixel)
 {
     cursor_ = pixel;
-    const TCharacterArt& art = stroke_ ? stroke_->Result() : editing_.Art();
+    const TCharacterArt* uncommitted = gesture_.Uncommitted();
+    const TCharacterArt& art = uncommitted != nullptr ? *uncommitted : editing_.Art();
     if (!editing_.HasCharacter() || !art.Contains(pixel)) {
         cursorLabel_->setText(QString());
         return;
@@ -257,6 +267,45 @@ void TfrmCharacter::EditColour(int index)
         SetColour(art, slot, index, colour);
         return ColourSetText(index, colour);
     });
+}
+
+// A press on the canvas starts the gesture, a pick ends there; what the
+// gesture draws or moves shows until the release commits it.
+void TfrmCharacter::CanvasPressed(TArtPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    if (!editing_.HasCharacter())
+        return;
+    const TCanvasPress press{tool_,
+                             pixel,
+                             CanvasButtonOf(button),
+                             modifiers.testFlag(Qt::ShiftModifier),
+                             modifiers.testFlag(Qt::AltModifier),
+                             std::uint8_t(primary_),
+                             std::uint8_t(secondary_)};
+    if (const std::optional<TIndexPick> pick = gesture_.Press(editing_.Art(), press)) {
+        ChooseIndex(pick->Index, pick->Secondary);
+        return;
+    }
+    ShowGesture();
+}
+
+void TfrmCharacter::CanvasDragged(TArtPoint pixel)
+{
+    if (gesture_.MoveTo(pixel))
+        ShowGesture();
+}
+
+void TfrmCharacter::CanvasReleased()
+{
+    if (std::optional<TGestureChange> change = gesture_.Release())
+        Commit(change->Art, change->What);
+}
+
+void TfrmCharacter::ShowGesture()
+{
+    canvas_->SetSelection(gesture_.Selection());
+    if (const TCharacterArt* uncommitted = gesture_.Uncommitted())
+        ShowUncommitted(*uncommitted);
 }
 
 void TfrmCharacter::keyPressEvent(QKeyEvent* event)

@@ -1,15 +1,22 @@
 // The character editor window: the page's chosen character and palette on a
-// canvas, the palette panel beside it, tools in a tool bar. It holds no
-// editing logic: input becomes the operations of editors/ (ArtDrawing,
-// ArtSelection, ArtPalette, ToolStroke), and each change is committed through
-// TCharacterEditing as one step of the page's history, inside the main
-// window's RunCommand. It follows the page: any change, undo or choice there
-// shows here at once.
+// canvas, the palette panel beside it, tools in a tool bar. The editing lives
+// in editors/: a press on the canvas starts a TCanvasGesture (strokes, picks,
+// selections, moves) and the commands are the operations of ArtSelection and
+// ArtPalette. The window turns Qt's input into their calls, and decides only
+// that a command without a selection acts on the whole picture and where a
+// paste lands. Each change is committed through TCharacterEditing as one step
+// of the page's history, inside the main window's RunCommand. It follows the
+// page: any change, undo or choice there shows here at once.
+//
+// Three files define it: TfrmCharacter.cpp (the window, what it shows, the
+// mouse and the keys), TfrmCharacterActions.cpp (the actions and menus) and
+// TfrmCharacterCommands.cpp (the clipboard, the selection commands, swap,
+// replace and copy palette).
 #pragma once
 
 #include "editors/art/ArtSelection.h"
+#include "editors/art/CanvasGesture.h"
 #include "editors/page/CharacterEditing.h"
-#include "editors/art/ToolStroke.h"
 #include "editors/page/WindowPort.h"
 
 #include <QMainWindow>
@@ -23,9 +30,6 @@ class QScrollArea;
 class TCharacterCanvas;
 class TPalettePanel;
 class TfrmMain;
-
-// The tools of the tool bar; each has its key.
-enum class TEditorTool { Pencil, Line, Rectangle, FilledRectangle, Fill, Eyedropper, Select };
 
 class TfrmCharacter final : public QMainWindow {
     Q_OBJECT
@@ -42,7 +46,7 @@ public:
     const TCharacterEditing& Editing() const { return editing_; }
     int Primary() const { return primary_; }
     int Secondary() const { return secondary_; }
-    std::optional<TArtRect> Selection() const { return selection_; }
+    std::optional<TArtRect> Selection() const { return gesture_.Selection(); }
     QString CursorText() const;
     // The action of that object name (tools, view toggles, edits).
     QAction* Action(const char* name) const;
@@ -61,13 +65,14 @@ private:
     void BuildViewActions();
     void BuildEditActions();
     void BuildMenus();
-    void BuildLayout();
     QAction* AddAction(const char* name, const QString& text, const QList<QKeySequence>& keys,
                        const std::function<void()>& run);
     void AddToolAction(TEditorTool tool, const char* name, const QString& text, const QKeySequence& key);
+
+    // The window, what it shows, the mouse and the keys (TfrmCharacter.cpp).
+    void BuildLayout();
     void RestorePlace();
     void SavePlace();
-
     // What the canvas and the panel show: the character, or a change not yet committed.
     void ShowArt(const TCharacterArt& art);
     // A change not yet committed (a stroke, a move, a colour being edited)
@@ -82,14 +87,15 @@ private:
     void Change(const std::function<std::string(TCharacterArt&)>& operation);
     void Commit(const TCharacterArt& art, const std::string& what);
     void Run(const std::function<void()>& command);
-
-    // Mouse input (TfrmCharacterInput.cpp).
+    void ChooseIndex(int index, bool secondary);
     void CanvasPressed(TArtPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void CanvasDragged(TArtPoint pixel);
     void CanvasReleased();
-    void PickIndex(TArtPoint pixel, Qt::MouseButton button);
-    void StartSelection(TArtPoint pixel);
-    // The clipboard and the selection commands (TfrmCharacterInput.cpp).
+    // The selection and the picture of the gesture in progress.
+    void ShowGesture();
+
+    // The clipboard, the selection commands, swap, replace and copy palette
+    // (TfrmCharacterCommands.cpp).
     void CopySelection();
     void CutSelection();
     void PasteBlock();
@@ -100,7 +106,6 @@ private:
     void SwapPrimaryAndSecondary();
     void ReplacePrimaryBySecondary();
     void CopyPaletteTo(int slot);
-    void ChooseIndex(int index, bool secondary);
     void RebuildPaletteMenu();
 
     TfrmMain& main_;
@@ -118,15 +123,7 @@ private:
     int primary_ = 1;
     int secondary_ = 0;
     TArtPoint cursor_{-1, -1};
-
-    // The gesture in progress between a press and its release.
-    std::optional<TToolStroke> stroke_;
-    std::optional<TArtRect> selection_;
-    std::optional<TArtPoint> selectionAnchor_; // a selection being drawn
-    std::optional<TArtPoint> moveStart_;       // a selection being moved
-    std::optional<TCharacterArt> moved_;       // the picture with the selection moved
-    int movedPixels_ = 0;                      // the pixels the move changes
-    bool pageShowsUncommitted_ = false;        // the main window shows a change not yet committed
-    bool showingOnPage_ = false;               // the editor itself is drawing the main window's preview
-    TArtRect moveFrom_;
+    TCanvasGesture gesture_;
+    bool pageShowsUncommitted_ = false; // the main window shows a change not yet committed
+    bool showingOnPage_ = false;        // the editor itself is drawing the main window's preview
 };

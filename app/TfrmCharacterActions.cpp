@@ -85,8 +85,8 @@ void TfrmCharacter::BuildEditActions()
     AddAction("actPaste", tr("&Paste"), {QKeySequence(Qt::CTRL | Qt::Key_V)}, [this] { Run([this] { PasteBlock(); }); });
     AddAction("actDelete", tr("&Delete"), {QKeySequence(Qt::Key_Delete)}, [this] { DeleteSelection(); });
     AddAction("actSelectNone", tr("Select &none"), {QKeySequence(Qt::Key_Escape)}, [this] {
-        selection_.reset();
-        canvas_->SetSelection(selection_);
+        gesture_.Select(std::nullopt);
+        canvas_->SetSelection(gesture_.Selection());
     });
     AddAction("actFlipHorizontal", tr("Flip &horizontally"), {QKeySequence(Qt::Key_H)}, [this] { Flip(true); });
     AddAction("actFlipVertical", tr("Flip &vertically"), {QKeySequence(Qt::Key_V)}, [this] { Flip(false); });

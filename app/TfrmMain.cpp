@@ -1,3 +1,5 @@
+// TfrmMain's construction, its settings at start and exit, the page in front
+// and the pages' own buttons and lists.
 #include "app/TfrmMain.h"
 
 #include "app/EditorPlace.h"
@@ -18,9 +20,6 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -41,6 +41,8 @@ struct TStartup {
 class TfrmMain final : public QMainWindow, public WindowPort {
     Q_OBJECT
 public:
+    // Construction, the settings, the pages' own buttons (TfrmMain.cpp).
+
     // Builds the controls in their initial states, then runs FormCreate.
     explicit TfrmMain(const TStartup& startup, QWidget* parent = nullptr);
     // Runs FormDestroy.
@@ -48,9 +50,13 @@ public:
 
     TEditors& Editors() { return *editors_; }
     const TAppliStatus& Status() const { return status_; }
-    std::string StatusText() const;
+    // Runs one command the way the toolkit's default handler would: an error
+    // ends the command where it occurred and its message is shown in an error
+    // box; the window stays usable. Nothing escapes into the event loop.
+    void RunCommand(const std::function<void()>& command);
 
-    // The window port.
+    // The window port, and what it shows (TfrmMainPort.cpp).
+
     bool ShowWarning(const std::string& text) override;
     void ShowError(const std::string& text) override;
     bool AskQuestion(const std::string& text) override;
@@ -78,20 +84,19 @@ public:
     void SetUndoState(TPage page, bool canUndo, bool canRedo) override;
     std::optional<TNewArt> PreviewNewArt(const TNewArtPreview& preview) override;
 
+    std::string StatusText() const;
     // The marker the page shows.
     TPageMarker PageMarker(TPage page) const;
     std::string RoundingReport() const;
+
+    // The menus, recent files, drops, the clipboard and the character editor
+    // (TfrmMainMenus.cpp).
+
     const TRecentFiles& RecentFiles() const { return recent_; }
     // Opens or imports files as if they were dropped on the window, each told
     // by its content: game files open on their page, pictures and palettes
     // import into the page in front (TEditors::OpenOrImport).
     void DropFiles(const std::vector<std::string>& paths);
-
-    // Runs one command the way the toolkit's default handler would: an error
-    // ends the command where it occurred and its message is shown in an error
-    // box; the window stays usable. Nothing escapes into the event loop.
-    void RunCommand(const std::function<void()>& command);
-
     // Edit > Edit Character... (and a double-click on the preview): the
     // character editor on the page in front, for its chosen character and
     // palette; nothing before a file is open. The open editor, or nullptr.
@@ -106,6 +111,7 @@ signals:
     void PagePictureShown(TPage page);
 
 public slots:
+    // The pages' own buttons and lists (TfrmMain.cpp).
     void actUNIT_OpenFileExecute();
     void actWLDF_OpenFileExecute();
     void actUNIT_NoChangeExecute();
@@ -126,7 +132,9 @@ public slots:
     void pgcMChange(int index);
 
 protected:
+    // TfrmMain.cpp.
     void closeEvent(QCloseEvent* event) override;
+    // TfrmMainMenus.cpp.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -147,6 +155,7 @@ private:
         std::string path; // the open file, empty before the first open
     };
 
+    // TfrmMain.cpp.
     void FitToClientArea();
     void CollectControls();
     void ConnectCommands();
@@ -155,18 +164,20 @@ private:
     // The caption names the open file of the page in front, with a "*" while
     // it has unsaved changes: "UNIT.BIN* - VXR UNIT/WLDFACE".
     void UpdateTitle();
+    TPage FrontPage() const;
+    PageControls& Controls(TPage page);
+    const PageControls& Controls(TPage page) const;
+
+    // TfrmMainMenus.cpp.
     // The Edit menu and Ctrl+S act on the page in front.
     void UpdateFrontPageActions();
     void ConnectFrontPageCommands();
     void RebuildRecentMenu();
     void OpenNamedFile(const std::string& path);
+    void DropFile(const std::string& path);
     void CopyPicture();
     void PastePicture();
-    void DropFile(const std::string& path);
     void CloseCharacterEditor();
-    TPage FrontPage() const;
-    PageControls& Controls(TPage page);
-    const PageControls& Controls(TPage page) const;
 
     std::unique_ptr<Ui::TfrmMain> ui_;
     QLabel* statusPanel_ = nullptr;

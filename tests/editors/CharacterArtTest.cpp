@@ -7,6 +7,7 @@
 #include "editors/art/ToolStroke.h"
 #include "qvdib/QvDIB.h"
 #include "support/CaseNames.h"
+#include "support/IndexRows.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +17,6 @@
 #include <vector>
 
 namespace {
-
-using Rows = std::vector<std::string>;
-
-TCharacterArt Art(const Rows& rows)
-{
-    TCharacterArt art(int(rows[0].size()), int(rows.size()));
-    for (int y = 0; y < art.Height(); ++y)
-        for (int x = 0; x < art.Width(); ++x)
-            art.Set({x, y}, std::uint8_t(std::stoi(rows[std::size_t(y)].substr(std::size_t(x), 1), nullptr, 16)));
-    return art;
-}
-
-Rows RowsOf(const TCharacterArt& art)
-{
-    Rows rows;
-    for (int y = 0; y < art.Height(); ++y) {
-        std::string row;
-        for (const std::uint8_t index : art.Row(y))
-            row += "0123456789ABCDEF"[index];
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 const Rows kBlank = {"00000", "00000", "00000", "00000"};
 

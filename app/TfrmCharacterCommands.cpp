@@ -1,6 +1,7 @@
-// TfrmCharacter's input: mouse gestures on the canvas become tool strokes,
-// picks, selections and moves; the clipboard and selection commands become
-// the operations of ArtSelection and ArtPalette. Each change is one commit.
+// TfrmCharacter's commands beyond the canvas: the clipboard, the selection
+// commands (delete, flip, shift), swapping and replacing the two indices and
+// copying a palette become the operations of ArtSelection and ArtPalette.
+// Each change is one commit.
 #include "app/TfrmCharacter.h"
 
 #include "app/CharacterCanvas.h"
@@ -20,111 +21,11 @@ namespace {
 // The editor's own clipboard format: indices, exact, between its windows.
 const QString kIndicesMimeType = QStringLiteral("application/x-vxr-character-indices");
 
-TDrawingTool DrawingToolOf(TEditorTool tool, Qt::KeyboardModifiers modifiers)
-{
-    switch (tool) {
-    case TEditorTool::Line:
-        return TDrawingTool::Line;
-    case TEditorTool::Rectangle:
-        // Shift while drawing a rectangle fills it.
-        return modifiers & Qt::ShiftModifier ? TDrawingTool::FilledRectangle : TDrawingTool::Rectangle;
-    case TEditorTool::FilledRectangle:
-        return TDrawingTool::FilledRectangle;
-    case TEditorTool::Fill:
-        return TDrawingTool::Fill;
-    default:
-        return TDrawingTool::Pencil;
-    }
-}
-
-TArtPoint Clamped(const TCharacterArt& art, TArtPoint p)
-{
-    return {std::clamp(p.X, 0, art.Width() - 1), std::clamp(p.Y, 0, art.Height() - 1)};
-}
-
 } // namespace
-
-void TfrmCharacter::CanvasPressed(TArtPoint pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
-{
-    if (!editing_.HasCharacter() || stroke_ || moveStart_ || selectionAnchor_)
-        return;
-    if (tool_ == TEditorTool::Eyedropper || (modifiers & Qt::AltModifier)) {
-        PickIndex(pixel, button);
-        return;
-    }
-    if (tool_ == TEditorTool::Select) {
-        if (button != Qt::LeftButton)
-            return;
-        if (selection_ && selection_->Contains(pixel)) {
-            moveStart_ = pixel;
-            moveFrom_ = *selection_;
-        } else {
-            StartSelection(pixel);
-        }
-        return;
-    }
-    const int index = button == Qt::RightButton ? secondary_ : primary_;
-    stroke_.emplace(DrawingToolOf(tool_, modifiers), editing_.Art(), pixel, std::uint8_t(index));
-    ShowUncommitted(stroke_->Result());
-}
-
-void TfrmCharacter::CanvasDragged(TArtPoint pixel)
-{
-    if (stroke_) {
-        stroke_->MoveTo(pixel);
-        ShowUncommitted(stroke_->Result());
-    } else if (selectionAnchor_) {
-        selection_ = TArtRect::Spanning(*selectionAnchor_, Clamped(editing_.Art(), pixel));
-        canvas_->SetSelection(selection_);
-    } else if (moveStart_) {
-        const int dx = pixel.X - moveStart_->X;
-        const int dy = pixel.Y - moveStart_->Y;
-        moved_ = editing_.Art();
-        movedPixels_ = MoveArea(*moved_, moveFrom_, dx, dy, std::uint8_t(secondary_));
-        selection_ = TArtRect{moveFrom_.Left + dx, moveFrom_.Top + dy, moveFrom_.Width, moveFrom_.Height};
-        canvas_->SetSelection(selection_);
-        ShowUncommitted(*moved_);
-    }
-}
-
-void TfrmCharacter::CanvasReleased()
-{
-    if (stroke_) {
-        const TToolStroke stroke = std::move(*stroke_);
-        stroke_.reset();
-        Commit(stroke.Result(), stroke.StatusText());
-    } else if (moveStart_) {
-        moveStart_.reset();
-        if (moved_) {
-            const TCharacterArt moved = std::move(*moved_);
-            moved_.reset();
-            Commit(moved, PixelsText("Moved", movedPixels_));
-        }
-    }
-    selectionAnchor_.reset();
-}
-
-void TfrmCharacter::PickIndex(TArtPoint pixel, Qt::MouseButton button)
-{
-    if (editing_.Art().Contains(pixel))
-        ChooseIndex(editing_.Art().At(pixel), button == Qt::RightButton);
-}
-
-void TfrmCharacter::StartSelection(TArtPoint pixel)
-{
-    if (!editing_.Art().Contains(pixel)) {
-        selection_.reset();
-        canvas_->SetSelection(selection_);
-        return;
-    }
-    selectionAnchor_ = pixel;
-    selection_ = TArtRect::Spanning(pixel, pixel);
-    canvas_->SetSelection(selection_);
-}
 
 TArtRect TfrmCharacter::SelectionOrWhole() const
 {
-    return selection_ ? *selection_ : editing_.Art().Bounds();
+    return gesture_.Selection() ? *gesture_.Selection() : editing_.Art().Bounds();
 }
 
 // Out of the editor as indices, to the desktop as a picture in the palette's
@@ -175,17 +76,18 @@ void TfrmCharacter::PasteBlock()
         main_.ShowError("\r\nThe clipboard holds no picture.");
         return;
     }
-    const TArtPoint at = selection_ ? TArtPoint{selection_->Left, selection_->Top} : TArtPoint{0, 0};
-    selection_ = ClipToPicture(editing_.Art(), {at.X, at.Y, block->Width, block->Height});
-    canvas_->SetSelection(selection_);
+    const std::optional<TArtRect>& selection = gesture_.Selection();
+    const TArtPoint at = selection ? TArtPoint{selection->Left, selection->Top} : TArtPoint{0, 0};
+    gesture_.Select(ClipToPicture(editing_.Art(), {at.X, at.Y, block->Width, block->Height}));
+    canvas_->SetSelection(gesture_.Selection());
     Change([&](TCharacterArt& art) { return PixelsText("Pasted", ::PasteBlock(art, *block, at)); });
 }
 
 void TfrmCharacter::DeleteSelection()
 {
-    if (!selection_)
+    if (!gesture_.Selection())
         return;
-    const TArtRect area = *selection_;
+    const TArtRect area = *gesture_.Selection();
     Change([&](TCharacterArt& art) { return PixelsText("Cleared", FillArea(art, area, std::uint8_t(secondary_))); });
 }
 

@@ -1,16 +1,22 @@
-// TfrmMain's commands beyond the pages' own buttons: the Edit menu, Ctrl+S,
-// recent files, files dropped on the window and the row of palette pictures.
-// Each runs an editor operation on the page in front through RunCommand.
+// TfrmMain's commands beyond the pages' own buttons: the File and Edit menus
+// with Ctrl+S, recent files, files dropped on the window, the row of palette
+// pictures, the clipboard and the character editor's opening. Each acts on
+// the page in front through RunCommand.
 #include "app/TfrmMain.h"
 
+#include "app/ClipboardBridge.h"
 #include "app/PaletteThumbnails.h"
 #include "app/PreviewImage.h"
-#include "editors/page/Editors.h"
+#include "app/TfrmCharacter.h"
 #include "editors/operations/FileRouting.h"
+#include "editors/page/Editors.h"
+#include "editors/page/PageEditor.h"
 #include "platform/Stream.h"
+#include "qvdib/QvDIB.h"
 #include "ui_frmMain.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -137,4 +143,54 @@ void TfrmMain::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     DropFiles(paths);
+}
+
+// Edit > Copy picture and Paste picture.
+void TfrmMain::CopyPicture()
+{
+    QGuiApplication::clipboard()->setMimeData(PictureMimeData(editors_->Picture(FrontPage())).release());
+    SetStatusText("Picture copied");
+}
+
+void TfrmMain::PastePicture()
+{
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+    const std::unique_ptr<TQvDIB> picture = offered != nullptr ? PictureFromMimeData(*offered) : nullptr;
+    if (picture == nullptr) {
+        ShowError("\r\nThe clipboard holds no picture.");
+        return;
+    }
+    editors_->PastePicture(FrontPage(), *picture);
+}
+
+// Edit > Edit Character...: one character editor at a time, on the page in
+// front.
+void TfrmMain::EditCharacter()
+{
+    const TPage page = FrontPage();
+    TPageEditor& editor = editors_->PageEditor(page);
+    if (!editor.HasFile() || !editor.Layout().Offers(editor.ChosenCharacter(), editor.ChosenSlot()))
+        return;
+    if (characterEditor_ && characterEditor_->Page() != page)
+        CloseCharacterEditor();
+    if (!characterEditor_)
+        RunCommand([this, page] { characterEditor_ = new TfrmCharacter(*this, page); });
+    if (!characterEditor_)
+        return;
+    characterEditor_->show();
+    characterEditor_->raise();
+    characterEditor_->activateWindow();
+}
+
+void TfrmMain::CloseCharacterEditor()
+{
+    if (characterEditor_) {
+        characterEditor_->close();
+        delete characterEditor_.data();
+    }
+}
+
+TfrmCharacter* TfrmMain::CharacterEditor() const
+{
+    return characterEditor_.data();
 }
