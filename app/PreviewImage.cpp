@@ -47,3 +47,19 @@ void TPreviewImage::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         emit DoubleClicked();
 }
+
+namespace {
+
+// The preview group box the picture is centred in, and the enlargement.
+constexpr int kPreviewBoxWidth = 129;
+constexpr int kPreviewBoxHeight = 137;
+constexpr int kPreviewZoom = 2;
+
+} // namespace
+
+QRect PreviewBounds(int pictureWidth, int pictureHeight)
+{
+    const int width = kPreviewZoom * pictureWidth;
+    const int height = kPreviewZoom * pictureHeight;
+    return QRect((kPreviewBoxWidth - width) / 2, height / 20 + (kPreviewBoxHeight - height) / 2, width, height);
+}

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 
 #include <memory>
 
 class TQvDIB;
+
+// Where the preview of a picture of this size goes inside its group box: at
+// twice its size, centred, a little below the middle as the form was drawn.
+QRect PreviewBounds(int pictureWidth, int pictureHeight);
 
 class TPreviewImage final : public QWidget {
     Q_OBJECT

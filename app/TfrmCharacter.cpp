@@ -166,8 +166,7 @@ void TfrmCharacter::ShowUncommitted(const TCharacterArt& art)
         shown.push_back(pictures.back().get());
     }
     showingOnPage_ = true;
-    main_.SetPreviewPicture(page_, *shown[std::size_t(editing_.Slot())]);
-    main_.SetPaletteThumbnails(page_, shown, editing_.Slot());
+    main_.ShowPictures(page_, TPagePictures{*shown[std::size_t(editing_.Slot())], shown, editing_.Slot()});
     showingOnPage_ = false;
     pageShowsUncommitted_ = true;
 }
@@ -177,7 +176,7 @@ void TfrmCharacter::ShowCommitted()
     ShowArt(editing_.Art());
     if (pageShowsUncommitted_) {
         pageShowsUncommitted_ = false;
-        Run([this] { editing_.Page().SelectBmp(); });
+        Run([this] { editing_.Page().SelectBmp(editing_.Page().ChosenSlot()); });
     }
 }
 

@@ -99,27 +99,19 @@ void TfrmMain::CollectControls()
         c.palettes = new QButtonGroup(group);
         for (int i = 0; i < 3; ++i)
             c.palettes->addButton(items[std::size_t(i)], i);
-        c.controls[TPageControl::No] = combo;
-        c.controls[TPageControl::Palettes] = group;
+        c.commands = {combo, group};
     };
     Ui::TfrmMain& u = *ui_;
     collect(TPage::UNIT, u.tabUNIT, u.lblUNIT_FName, u.cboUNIT_No, u.rdgUNIT,
             {u.rdgUNIT_Item0, u.rdgUNIT_Item1, u.rdgUNIT_Item2}, u.imgUNIT, u.thbUNIT_All);
     collect(TPage::WLDF, u.tabWLDF, u.lblWLDF_FName, u.cboWLDF_No, u.rdgWLDF,
             {u.rdgWLDF_Item0, u.rdgWLDF_Item1, u.rdgWLDF_Item2}, u.imgWLDF, u.thbWLDF_All);
-    auto& unit = Controls(TPage::UNIT).controls;
-    unit[TPageControl::SaveBmp] = u.btnUNIT_SaveBmp;
-    unit[TPageControl::SavePal] = u.btnUNIT_SavePal;
-    unit[TPageControl::LoadBmp] = u.btnUNIT_LoadBmp;
-    unit[TPageControl::LoadPal] = u.btnUNIT_LoadPal;
-    unit[TPageControl::Save] = u.btnUNIT_Save;
-    auto& wldf = Controls(TPage::WLDF).controls;
-    wldf[TPageControl::SaveBmp] = u.btnWLDF_SaveBmp;
-    wldf[TPageControl::SavePal] = u.btnWLDF_SavePal;
-    wldf[TPageControl::LoadBmp] = u.btnWLDF_LoadBmp;
-    wldf[TPageControl::LoadPal] = u.btnWLDF_LoadPal;
-    wldf[TPageControl::Save] = u.btnWLDF_Save;
-    wldf[TPageControl::SaveW4] = u.btnWLDF_SaveW4;
+    Controls(TPage::UNIT).commands.insert(Controls(TPage::UNIT).commands.end(),
+                                          {u.btnUNIT_SaveBmp, u.btnUNIT_SavePal, u.btnUNIT_LoadBmp, u.btnUNIT_LoadPal,
+                                           u.btnUNIT_Save});
+    Controls(TPage::WLDF).commands.insert(Controls(TPage::WLDF).commands.end(),
+                                          {u.btnWLDF_SaveBmp, u.btnWLDF_SavePal, u.btnWLDF_LoadBmp, u.btnWLDF_LoadPal,
+                                           u.btnWLDF_Save, u.btnWLDF_SaveW4});
 }
 
 // Menu items and controls run actions; actions and buttons run handlers. Only
@@ -238,10 +230,23 @@ void TfrmMain::UpdateTitle()
 
 void TfrmMain::actUNIT_OpenFileExecute() { RunCommand([this] { editors_->OpenFile(TPage::UNIT); }); }
 void TfrmMain::actWLDF_OpenFileExecute() { RunCommand([this] { editors_->OpenFile(TPage::WLDF); }); }
-void TfrmMain::actUNIT_NoChangeExecute() { RunCommand([this] { editors_->NoChange(TPage::UNIT); }); }
-void TfrmMain::actWLDF_NoChangeExecute() { RunCommand([this] { editors_->NoChange(TPage::WLDF); }); }
-void TfrmMain::actUNIT_SelectBmpExecute() { RunCommand([this] { editors_->SelectBmp(TPage::UNIT); }); }
-void TfrmMain::actWLDF_SelectBmpExecute() { RunCommand([this] { editors_->SelectBmp(TPage::WLDF); }); }
+// The user's choices go to the page editor by value; it keeps them.
+void TfrmMain::actUNIT_NoChangeExecute()
+{
+    RunCommand([this] { editors_->NoChange(TPage::UNIT, Controls(TPage::UNIT).combo->currentIndex()); });
+}
+void TfrmMain::actWLDF_NoChangeExecute()
+{
+    RunCommand([this] { editors_->NoChange(TPage::WLDF, Controls(TPage::WLDF).combo->currentIndex()); });
+}
+void TfrmMain::actUNIT_SelectBmpExecute()
+{
+    RunCommand([this] { editors_->SelectBmp(TPage::UNIT, Controls(TPage::UNIT).palettes->checkedId()); });
+}
+void TfrmMain::actWLDF_SelectBmpExecute()
+{
+    RunCommand([this] { editors_->SelectBmp(TPage::WLDF, Controls(TPage::WLDF).palettes->checkedId()); });
+}
 void TfrmMain::btnUNIT_SaveBmpClick() { RunCommand([this] { editors_->SaveBmp(TPage::UNIT); }); }
 void TfrmMain::btnUNIT_SavePalClick() { RunCommand([this] { editors_->SavePal(TPage::UNIT); }); }
 void TfrmMain::btnUNIT_LoadBmpClick() { RunCommand([this] { editors_->LoadBmp(TPage::UNIT); }); }

@@ -63,30 +63,21 @@ public:
     TSaveAnswer AskToSave(const std::string& question) override;
     TYesNoCancel AskYesNoCancel(const std::string& text) override;
     void SetStatusText(const std::string& text) override;
-    void SetPageMarker(TPage page, TPageMarker marker) override;
-    void SetFileNameLabel(TPage page, const std::string& path) override;
-    void AddRecentFile(const std::string& path) override;
+    void ShowPage(TPage page, const TPageView& view) override;
+    void ShowPictures(TPage page, const TPagePictures& pictures) override;
     void BringPageToFront(TPage page) override;
-    void EnableControl(TPage page, TPageControl control, bool enabled) override;
-    void EnableRadioItem(TPage page, int item, bool enabled) override;
-    int ChosenRadioItem(TPage page) const override;
-    void ChooseRadioItem(TPage page, int item) override;
-    void SetComboItems(TPage page, const std::vector<std::string>& items) override;
-    int ChosenComboItem(TPage page) const override;
-    void ChooseComboItem(TPage page, int index) override;
-    void FocusCombo(TPage page) override;
-    void SetPreviewPicture(TPage page, const TQvDIB& picture) override;
-    void SetPreviewBounds(TPage page, int left, int top, int width, int height) override;
+    void AddRecentFile(const std::string& path) override;
     TFileDialogSettings& Dialog(TFileDialog dialog) override;
     bool ExecuteDialog(TFileDialog dialog) override;
     void SetRoundingReport(const std::string& text) override;
-    void SetPaletteThumbnails(TPage page, const std::vector<const TQvDIB*>& pictures, int chosen) override;
-    void SetUndoState(TPage page, bool canUndo, bool canRedo) override;
     std::optional<TNewArt> PreviewNewArt(const TNewArtPreview& preview) override;
 
     std::string StatusText() const;
     // The marker the page shows.
     TPageMarker PageMarker(TPage page) const;
+    // The palette item and the character the page's controls show; -1 for none.
+    int ChosenRadioItem(TPage page) const;
+    int ChosenComboItem(TPage page) const;
     std::string RoundingReport() const;
 
     // The menus, recent files, drops, the clipboard and the character editor
@@ -150,7 +141,7 @@ private:
         TPaletteThumbnails* thumbnails = nullptr;
         bool canUndo = false;
         bool canRedo = false;
-        std::map<TPageControl, QWidget*> controls;
+        std::vector<QWidget*> commands; // enabled once a file is open
         TPageMarker marker = TPageMarker::NoFile;
         std::string path; // the open file, empty before the first open
     };
@@ -167,6 +158,12 @@ private:
     TPage FrontPage() const;
     PageControls& Controls(TPage page);
     const PageControls& Controls(TPage page) const;
+
+    // TfrmMainPort.cpp: the parts of a page's view.
+    void ShowMarker(TPage page, TPageMarker marker);
+    void ShowFileName(TPage page, const std::string& path);
+    void ShowCharacters(PageControls& c, const TPageView& view);
+    void ShowPalettes(PageControls& c, const TPageView& view);
 
     // TfrmMainMenus.cpp.
     // The Edit menu and Ctrl+S act on the page in front.

@@ -8,6 +8,7 @@
 #include "app/PathElision.h"
 #include "app/PreviewImage.h"
 #include "app/TabImages.h"
+#include "editors/game/BinLayout.h"
 #include "ui_frmMain.h"
 
 #include <QButtonGroup>
@@ -50,7 +51,21 @@ std::string TfrmMain::StatusText() const
     return statusPanel_->text().toStdString();
 }
 
-void TfrmMain::SetPageMarker(TPage page, TPageMarker marker)
+void TfrmMain::ShowPage(TPage page, const TPageView& view)
+{
+    PageControls& c = Controls(page);
+    if (view.File != c.path)
+        ShowFileName(page, view.File);
+    for (QWidget* command : c.commands)
+        command->setEnabled(view.Enabled);
+    ShowCharacters(c, view);
+    ShowPalettes(c, view);
+    c.canUndo = view.CanUndo;
+    c.canRedo = view.CanRedo;
+    ShowMarker(page, view.Marker);
+}
+
+void TfrmMain::ShowMarker(TPage page, TPageMarker marker)
 {
     PageControls& c = Controls(page);
     c.marker = marker;
@@ -62,7 +77,7 @@ void TfrmMain::SetPageMarker(TPage page, TPageMarker marker)
     UpdateFrontPageActions();
 }
 
-void TfrmMain::SetFileNameLabel(TPage page, const std::string& path)
+void TfrmMain::ShowFileName(TPage page, const std::string& path)
 {
     QLabel* label = Controls(page).fileName;
     const QFontMetrics metrics = label->fontMetrics();
@@ -73,7 +88,42 @@ void TfrmMain::SetFileNameLabel(TPage page, const std::string& path)
     label->setText(QString::fromStdString(ElidePath(path, fits)));
     label->setToolTip(QString::fromStdString(path));
     Controls(page).path = path;
-    UpdateTitle();
+}
+
+// The list is filled anew only when its items change; choosing from code
+// never runs the user's handler (activated is the user's signal only).
+void TfrmMain::ShowCharacters(PageControls& c, const TPageView& view)
+{
+    QComboBox* combo = c.combo;
+    bool same = combo->count() == int(view.Characters.size());
+    for (int i = 0; same && i < combo->count(); ++i)
+        same = combo->itemText(i).toStdString() == view.Characters[std::size_t(i)];
+    if (!same) {
+        combo->clear();
+        for (const std::string& item : view.Characters)
+            combo->addItem(QString::fromStdString(item));
+    }
+    combo->setCurrentIndex(view.Character);
+}
+
+// Palette 1 is always offered; a click on an item is the user's only.
+void TfrmMain::ShowPalettes(PageControls& c, const TPageView& view)
+{
+    for (int i = 1; i < 3; ++i)
+        c.paletteItems[std::size_t(i)]->setEnabled(i < view.PalettesOffered);
+    if (view.Palette >= 0 && view.Palette < 3)
+        c.paletteItems[std::size_t(view.Palette)]->setChecked(true);
+}
+
+void TfrmMain::ShowPictures(TPage page, const TPagePictures& pictures)
+{
+    PageControls& c = Controls(page);
+    // UNIT.BIN's characters differ in size: the preview takes each one's.
+    if (LayoutOf(page).SizesPreview)
+        c.preview->setGeometry(PreviewBounds(pictures.Preview.GetWidth(), pictures.Preview.GetHeight()));
+    c.preview->SetPicture(pictures.Preview);
+    c.thumbnails->SetPictures(pictures.Thumbnails, pictures.Chosen);
+    emit PagePictureShown(page);
 }
 
 void TfrmMain::AddRecentFile(const std::string& path)
@@ -87,66 +137,7 @@ void TfrmMain::BringPageToFront(TPage page)
     bringingToFront_ = true;
     ui_->pgcM->setCurrentWidget(Controls(page).tab);
     bringingToFront_ = false;
-}
-
-void TfrmMain::EnableControl(TPage page, TPageControl control, bool enabled)
-{
-    const auto& controls = Controls(page).controls;
-    const auto found = controls.find(control);
-    if (found != controls.end())
-        found->second->setEnabled(enabled);
-}
-
-void TfrmMain::EnableRadioItem(TPage page, int item, bool enabled)
-{
-    if (item >= 0 && item < 3)
-        Controls(page).paletteItems[std::size_t(item)]->setEnabled(enabled);
-}
-
-int TfrmMain::ChosenRadioItem(TPage page) const
-{
-    return Controls(page).palettes->checkedId();
-}
-
-void TfrmMain::ChooseRadioItem(TPage page, int item)
-{
-    if (item >= 0 && item < 3)
-        Controls(page).paletteItems[std::size_t(item)]->setChecked(true);
-}
-
-void TfrmMain::SetComboItems(TPage page, const std::vector<std::string>& items)
-{
-    QComboBox* combo = Controls(page).combo;
-    combo->clear();
-    for (const std::string& item : items)
-        combo->addItem(QString::fromStdString(item));
-    combo->setCurrentIndex(-1);
-}
-
-int TfrmMain::ChosenComboItem(TPage page) const
-{
-    return Controls(page).combo->currentIndex();
-}
-
-void TfrmMain::ChooseComboItem(TPage page, int index)
-{
-    Controls(page).combo->setCurrentIndex(index);
-}
-
-void TfrmMain::FocusCombo(TPage page)
-{
     Controls(page).combo->setFocus();
-}
-
-void TfrmMain::SetPreviewPicture(TPage page, const TQvDIB& picture)
-{
-    Controls(page).preview->SetPicture(picture);
-    emit PagePictureShown(page);
-}
-
-void TfrmMain::SetPreviewBounds(TPage page, int left, int top, int width, int height)
-{
-    Controls(page).preview->setGeometry(left, top, width, height);
 }
 
 TFileDialogSettings& TfrmMain::Dialog(TFileDialog dialog)
@@ -169,22 +160,19 @@ TPageMarker TfrmMain::PageMarker(TPage page) const
     return Controls(page).marker;
 }
 
+int TfrmMain::ChosenRadioItem(TPage page) const
+{
+    return Controls(page).palettes->checkedId();
+}
+
+int TfrmMain::ChosenComboItem(TPage page) const
+{
+    return Controls(page).combo->currentIndex();
+}
+
 std::string TfrmMain::RoundingReport() const
 {
     return roundingPanel_->text().toStdString();
-}
-
-void TfrmMain::SetPaletteThumbnails(TPage page, const std::vector<const TQvDIB*>& pictures, int chosen)
-{
-    Controls(page).thumbnails->SetPictures(pictures, chosen);
-}
-
-void TfrmMain::SetUndoState(TPage page, bool canUndo, bool canRedo)
-{
-    PageControls& c = Controls(page);
-    c.canUndo = canUndo;
-    c.canRedo = canRedo;
-    UpdateFrontPageActions();
 }
 
 std::optional<TNewArt> TfrmMain::PreviewNewArt(const TNewArtPreview& preview)

@@ -66,8 +66,7 @@ struct OpenWindow {
         window = std::make_unique<TfrmMain>(TStartup{folder.string()});
         window->show();
         window->Editors().OpenFile(TPage::UNIT, bin);
-        window->ChooseComboItem(TPage::UNIT, kCharacter);
-        window->Editors().NoChange(TPage::UNIT);
+        window->Editors().NoChange(TPage::UNIT, kCharacter);
     }
     ~OpenWindow()
     {

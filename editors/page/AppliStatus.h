@@ -13,9 +13,7 @@ struct TAppliStatus {
     std::string WorkOrgDir;  // where the last BIN file was opened, with its final "/"
     std::string WorkUserDir; // where the last bitmap or palette was exported or imported
     std::string UNIT_FName;  // full path of the open UNIT.BIN, empty before the first open
-    bool UNIT_Selecting = false;
     std::string WLDF_FName; // full path of the open WLDFACE.BIN
-    bool WLDF_Selecting = false;
     // A save that changes a game file first keeps the file as it was beside
     // it (editors/Backups): in "UNIT.BIN.bak", never replaced while it exists,
     // or with NumberedBackups in "UNIT.BIN.~1~", "UNIT.BIN.~2~", ... for every

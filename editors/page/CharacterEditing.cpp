@@ -38,8 +38,7 @@ void TCharacterEditing::ChoosePalette(int slot)
 {
     if (!HasCharacter() || !page_.Layout().Offers(character_, slot))
         return;
-    page_.Port().ChooseRadioItem(page_.Layout().Page, slot);
-    page_.SelectBmp();
+    page_.SelectBmp(slot);
     Follow();
 }
 

@@ -39,16 +39,16 @@ void TEditors::OpenFile(TPage page)
     state_->Page(page).OpenFile();
 }
 
-void TEditors::NoChange(TPage page)
+void TEditors::NoChange(TPage page, int character)
 {
     if (state_->Page(page).HasFile())
-        state_->Page(page).NoChange();
+        state_->Page(page).NoChange(character);
 }
 
-void TEditors::SelectBmp(TPage page)
+void TEditors::SelectBmp(TPage page, int slot)
 {
     if (state_->Page(page).HasFile())
-        state_->Page(page).SelectBmp();
+        state_->Page(page).SelectBmp(slot);
 }
 
 void TEditors::SaveBmp(TPage page)

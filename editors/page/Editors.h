@@ -21,8 +21,8 @@ public:
     TEditors& operator=(const TEditors&) = delete;
 
     void OpenFile(TPage page);  // File > Open > UNIT.BIN / WLDFACE.BIN
-    void NoChange(TPage page);  // the user chose another character
-    void SelectBmp(TPage page); // the user chose another palette
+    void NoChange(TPage page, int character); // the user chose another character
+    void SelectBmp(TPage page, int slot);     // the user chose another palette slot (0 to 2)
     void SaveBmp(TPage page);   // "Save BMP"
     void SavePal(TPage page);   // "Save Palette (PAL)"
     void LoadBmp(TPage page);   // "Import BMP..."

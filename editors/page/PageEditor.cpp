@@ -42,23 +42,6 @@ const TPageTexts& TextsOf(TPage page)
     return page == TPage::UNIT ? kUnitTexts : kWldfTexts;
 }
 
-// The preview group box the picture is centred in, and the enlargement.
-constexpr int kPreviewBoxWidth = 129;
-constexpr int kPreviewBoxHeight = 137;
-constexpr int kPreviewZoom = 2;
-
-// Sets a flag for one scope, and clears it however the scope ends.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
-
 } // namespace
 
 TPageEditor::TPageEditor(const TBinLayout& layout, WindowPort& port, TAppliStatus& status)
@@ -75,11 +58,6 @@ const std::string& TPageEditor::FileName() const
 std::string& TPageEditor::MutableFileName()
 {
     return layout_.Page == TPage::UNIT ? status_.UNIT_FName : status_.WLDF_FName;
-}
-
-bool& TPageEditor::Selecting()
-{
-    return layout_.Page == TPage::UNIT ? status_.UNIT_Selecting : status_.WLDF_Selecting;
 }
 
 const char* TPageEditor::BitmapImportFilter() const
@@ -124,7 +102,6 @@ bool TPageEditor::OfferToSaveChanges()
 // The file becomes the page's when it has the exact size; its history starts afresh.
 void TPageEditor::ReadFile(const std::string& path)
 {
-    const TPage page = layout_.Page;
     TGameFileRead read = ReadGameFile(path);
     if (read.File.Layout != &layout_) {
         port_.ShowError(FileSizeIncorrect(read.File.Bytes.size()));
@@ -136,9 +113,7 @@ void TPageEditor::ReadFile(const std::string& path)
     declined_.reset();
     MutableFileName() = path;
     status_.WorkOrgDir = FolderOf(path);
-    ShowMarker();
-    ShowUndoState();
-    port_.SetFileNameLabel(page, path);
+    ShowState();
     port_.AddRecentFile(path);
     port_.SetStatusText("BIN file (" + FileNameOf(path) + ") opened");
     FillList();
@@ -146,76 +121,59 @@ void TPageEditor::ReadFile(const std::string& path)
 
 void TPageEditor::FillList()
 {
-    const TPage page = layout_.Page;
-    port_.BringPageToFront(page);
-    port_.SetComboItems(page, CharacterListItems(status_.AppPath, layout_.NameListFile, layout_.CharacterCount));
-    for (TPageControl control : {TPageControl::No, TPageControl::Palettes, TPageControl::SaveBmp,
-                                 TPageControl::SavePal, TPageControl::LoadBmp, TPageControl::LoadPal,
-                                 TPageControl::Save})
-        port_.EnableControl(page, control, true);
-    if (page == TPage::WLDF)
-        port_.EnableControl(page, TPageControl::SaveW4, true);
-    port_.ChooseComboItem(page, 0);
-    NoChange();
-    port_.FocusCombo(page);
+    characters_ = CharacterListItems(status_.AppPath, layout_.NameListFile, layout_.CharacterCount);
+    enabled_ = true;
+    NoChange(0);
+    port_.BringPageToFront(layout_.Page); // with the list filled, for the focus to go to it
 }
 
-void TPageEditor::NoChange()
+void TPageEditor::NoChange(int character)
 {
-    const int character = ChosenCharacter();
-    {
-        // A toolkit that reports the choice below as a click must not draw yet.
-        FlagScope selecting(Selecting());
-        AdjustPaletteChoice(character);
-    }
-    if (layout_.SizesPreview)
-        PlacePreview(character);
-    SelectBmp();
+    character_ = character;
+    AdjustPaletteChoice();
+    ShowState();
+    SelectBmp(slot_);
 }
 
 // Only the palettes the character offers can be chosen; a choice beyond them
 // falls back to "Palette 1", which every character offers.
-void TPageEditor::AdjustPaletteChoice(int character)
+void TPageEditor::AdjustPaletteChoice()
 {
-    const TPage page = layout_.Page;
-    const int offered = layout_.IsCharacter(character) ? layout_.SlotsOffered(character) : 1;
-    const int chosen = port_.ChosenRadioItem(page);
-    if (chosen != 0 && (offered == 1 || chosen >= offered))
-        port_.ChooseRadioItem(page, 0);
-    port_.EnableRadioItem(page, 1, offered >= 2);
-    port_.EnableRadioItem(page, 2, offered >= 3);
+    const int offered = PalettesOffered();
+    if (slot_ != 0 && (offered == 1 || slot_ >= offered))
+        slot_ = 0;
 }
 
-// The picture shown twice its size, centred in the preview box.
-void TPageEditor::PlacePreview(int character)
+int TPageEditor::PalettesOffered() const
 {
-    const TPictureSize size = layout_.PictureSize(character);
-    const int width = kPreviewZoom * size.Width;
-    const int height = kPreviewZoom * size.Height;
-    port_.SetPreviewBounds(layout_.Page, (kPreviewBoxWidth - width) / 2,
-                           height / 20 + (kPreviewBoxHeight - height) / 2, width, height);
+    return layout_.IsCharacter(character_) ? layout_.SlotsOffered(character_) : 1;
 }
 
-void TPageEditor::SelectBmp()
+void TPageEditor::SelectBmp(int slot)
 {
-    if (Selecting())
-        return;
-    const int character = ChosenCharacter();
-    const int slot = ChosenSlot();
+    if (slot != slot_) {
+        slot_ = slot;
+        ShowState();
+    }
     // Without a chosen character and palette there is nothing to show.
-    if (layout_.Offers(character, slot))
-        ShowPicture(character, slot);
+    if (layout_.Offers(character_, slot_))
+        ShowPicture(character_, slot_);
 }
 
 void TPageEditor::ShowPicture(int character, int slot)
 {
     DecodeCharacter(layout_, buffer_, character, slot, picture_);
-    port_.SetPreviewPicture(layout_.Page, picture_);
-    ShowPaletteThumbnails(character, slot);
+    ShowPictures(character, slot);
+}
+
+void TPageEditor::ShowState()
+{
+    port_.ShowPage(layout_.Page, TPageView{FileName(), Marker(), enabled_, characters_, character_, PalettesOffered(),
+                                           slot_, history_.CanUndo(), history_.CanRedo()});
 }
 
 // The shown picture serves for the chosen slot; the others are decoded anew.
-void TPageEditor::ShowPaletteThumbnails(int character, int slot)
+void TPageEditor::ShowPictures(int character, int slot)
 {
     std::vector<std::unique_ptr<TQvDIB>> others;
     std::vector<const TQvDIB*> pictures;
@@ -229,7 +187,7 @@ void TPageEditor::ShowPaletteThumbnails(int character, int slot)
         DecodeCharacter(layout_, buffer_, character, s, *others.back());
         pictures.push_back(others.back().get());
     }
-    port_.SetPaletteThumbnails(layout_.Page, pictures, slot);
+    port_.ShowPictures(layout_.Page, TPagePictures{picture_, pictures, slot});
 }
 
 void TPageEditor::ChangeBuffer(const std::string& what, const std::function<void(std::span<std::uint8_t>)>& change)
@@ -239,10 +197,9 @@ void TPageEditor::ChangeBuffer(const std::string& what, const std::function<void
     change(changed);
     buffer_.swap(changed); // changed now holds the buffer as it was
     history_.Record(std::move(changed), what);
-    SelectBmp();
+    SelectBmp(slot_);
     port_.SetStatusText(what);
-    ShowMarker();
-    ShowUndoState();
+    ShowState();
 }
 
 void TPageEditor::Undo()
@@ -262,11 +219,10 @@ void TPageEditor::Redo()
 // buffer may no longer hold, so it goes.
 void TPageEditor::ShowHistoryStep(const std::string& status)
 {
-    SelectBmp();
+    SelectBmp(slot_);
     port_.SetStatusText(status);
-    ShowMarker();
+    ShowState();
     port_.SetRoundingReport("");
-    ShowUndoState();
 }
 
 TPageMarker TPageEditor::Marker() const
@@ -274,16 +230,6 @@ TPageMarker TPageEditor::Marker() const
     if (!HasFile())
         return TPageMarker::NoFile;
     return history_.AtSavedState() ? TPageMarker::Unchanged : TPageMarker::Changed;
-}
-
-void TPageEditor::ShowMarker()
-{
-    port_.SetPageMarker(layout_.Page, Marker());
-}
-
-void TPageEditor::ShowUndoState()
-{
-    port_.SetUndoState(layout_.Page, history_.CanUndo(), history_.CanRedo());
 }
 
 bool TPageEditor::SaveFile()
@@ -302,8 +248,7 @@ bool TPageEditor::SaveFile()
     port_.SetStatusText("BIN file (" + FileNameOf(FileName()) + ") saved");
     declined_.reset();
     history_.MarkSaved();
-    ShowMarker();
-    ShowUndoState();
+    ShowState();
     return true;
 }
 

@@ -40,9 +40,9 @@ public:
     void FillList();
     // The user chose a character: the palette choice follows what the
     // character offers, and the preview is drawn once.
-    void NoChange();
-    // The user chose a palette: the preview shows the chosen character with it.
-    void SelectBmp();
+    void NoChange(int character);
+    // The user chose a palette slot: the preview shows the chosen character with it.
+    void SelectBmp(int slot);
     // Shows the character in the palette slot, and beside it the character in
     // every palette it offers.
     void ShowPicture(int character, int slot);
@@ -83,8 +83,9 @@ public:
     std::span<std::uint8_t> Buffer() { return buffer_; }
     // The character on screen, the source of exports and the size imports need.
     TQvDIB& Picture() { return picture_; }
-    int ChosenCharacter() const { return port_.ChosenComboItem(layout_.Page); }
-    int ChosenSlot() const { return port_.ChosenRadioItem(layout_.Page); }
+    // The character and palette slot the page shows; -1 when none is chosen.
+    int ChosenCharacter() const { return character_; }
+    int ChosenSlot() const { return slot_; }
     // The filter of the bitmap import dialog, which differs between the pages.
     const char* BitmapImportFilter() const;
 
@@ -95,13 +96,12 @@ private:
     // The open file as it is on disk now, when it is not as the page last
     // read or wrote it.
     std::optional<TFileStamp> ChangedOnDisk() const;
-    void ShowPaletteThumbnails(int character, int slot);
-    void ShowMarker();
-    void ShowUndoState();
+    void ShowPictures(int character, int slot);
+    // Tells the window the page's whole state (TPageView).
+    void ShowState();
     void ShowHistoryStep(const std::string& what);
-    void AdjustPaletteChoice(int character);
-    void PlacePreview(int character);
-    bool& Selecting();
+    void AdjustPaletteChoice();
+    int PalettesOffered() const;
     std::string& MutableFileName();
 
     const TBinLayout& layout_;
@@ -112,4 +112,8 @@ private:
     TQvDIB picture_;
     TPageHistory history_;
     std::optional<TFileStamp> declined_; // a change on disk the user chose not to reload
+    std::vector<std::string> characters_; // the character list the window shows
+    bool enabled_ = false;                // the list was filled: the page's commands are on
+    int character_ = -1;
+    int slot_ = -1;
 };

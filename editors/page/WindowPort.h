@@ -15,17 +15,37 @@
 
 class TQvDIB;
 
-// The controls of a page that the editors enable: the character combo box, the
-// palette radio group and the buttons of the page's "Actions" group (SaveW4
-// exists on the WLDFACE.BIN page only).
-enum class TPageControl { No, Palettes, SaveBmp, SavePal, LoadBmp, LoadPal, Save, SaveW4 };
-
 // The page marker, shown as the image of the page's tab. The page editor
 // knows which applies and tells the window.
 enum class TPageMarker {
     NoFile = -1,   // no file opened yet
     Unchanged = 0, // open, unchanged since opened or saved
     Changed = 1,   // the buffer holds changes not yet saved
+};
+
+// What a page shows besides its pictures, all of it the page editor's to
+// decide; the window shows it and reports the user's choices back by value.
+struct TPageView {
+    std::string File; // the open file's full path; empty before the first open
+    TPageMarker Marker = TPageMarker::NoFile;
+    bool Enabled = false; // the page's commands: on once a file's character list is filled
+    std::vector<std::string> Characters; // the character list, "0A" or "0A name"
+    int Character = -1;                  // the chosen character; -1 for none
+    int PalettesOffered = 3;             // palettes 1 to this can be chosen
+    int Palette = -1;                    // the chosen palette slot, 0 to 2; -1 for none
+    bool CanUndo = false;
+    bool CanRedo = false;
+};
+
+// The pictures of a page: the chosen character in the chosen palette, which
+// the window shows enlarged in the preview (a UNIT.BIN page sizes the preview
+// to the character), and in every palette the character offers, small, the
+// chosen one framed. The window keeps its own copy of each (sharing storage
+// until either side writes).
+struct TPagePictures {
+    const TQvDIB& Preview;
+    std::vector<const TQvDIB*> Thumbnails;
+    int Chosen = 0;
 };
 
 // The three file dialogs: opdF opens BIN and palette files, opidF opens
@@ -73,37 +93,17 @@ public:
     // Replaces the text of the status bar.
     virtual void SetStatusText(const std::string& text) = 0;
 
-    // Shows the page's marker, which the page editor keeps.
-    virtual void SetPageMarker(TPage page, TPageMarker marker) = 0;
-    // Shows the open file's full path in the page's label, shortened to fit.
-    virtual void SetFileNameLabel(TPage page, const std::string& path) = 0;
+    // Shows the page as the view says: its file, marker, character list and
+    // choice, the palettes offered and chosen, and the undo state. Showing it
+    // never runs the user's handlers.
+    virtual void ShowPage(TPage page, const TPageView& view) = 0;
+    // Shows the page's pictures.
+    virtual void ShowPictures(TPage page, const TPagePictures& pictures) = 0;
+    // Makes the page the active one, its character list taking the focus; this
+    // is not a user's page change, so the status text stays.
+    virtual void BringPageToFront(TPage page) = 0;
     // A game file was opened: it goes first in the recent files.
     virtual void AddRecentFile(const std::string& path) = 0;
-    // Makes the page the active one; this is not a user's page change, so the
-    // status text stays.
-    virtual void BringPageToFront(TPage page) = 0;
-
-    virtual void EnableControl(TPage page, TPageControl control, bool enabled) = 0;
-    // Items of the palette radio group, 0 to 2 ("Palette 1" to "Palette 3").
-    virtual void EnableRadioItem(TPage page, int item, bool enabled) = 0;
-    // The chosen item, -1 when none is.
-    virtual int ChosenRadioItem(TPage page) const = 0;
-    // Choosing from code never runs the user's click handler.
-    virtual void ChooseRadioItem(TPage page, int item) = 0;
-
-    // Replaces the items of the character combo box; no item is chosen after.
-    virtual void SetComboItems(TPage page, const std::vector<std::string>& items) = 0;
-    // The chosen index, -1 when none is.
-    virtual int ChosenComboItem(TPage page) const = 0;
-    // Choosing from code never runs the user's selection-change handler.
-    virtual void ChooseComboItem(TPage page, int index) = 0;
-    virtual void FocusCombo(TPage page) = 0;
-
-    // The preview takes its own copy of the picture (sharing its storage until
-    // either side writes) and shows it stretched to its bounds.
-    virtual void SetPreviewPicture(TPage page, const TQvDIB& picture) = 0;
-    // Size and position of the preview inside its group box, in pixels.
-    virtual void SetPreviewBounds(TPage page, int left, int top, int width, int height) = 0;
 
     // The dialog's settings, kept between uses.
     virtual TFileDialogSettings& Dialog(TFileDialog dialog) = 0;
@@ -114,12 +114,6 @@ public:
     // import, in a status-bar panel of its own ("3 colours rounded, at most
     // 7"); an empty text clears it.
     virtual void SetRoundingReport(const std::string& text) = 0;
-    // The shown character in each palette it offers, small, beside the
-    // preview, the chosen one framed. The window takes its own copy of each
-    // picture; an empty list clears the row.
-    virtual void SetPaletteThumbnails(TPage page, const std::vector<const TQvDIB*>& pictures, int chosen) = 0;
-    // Whether the page's changes can be undone or redone now.
-    virtual void SetUndoState(TPage page, bool canUndo, bool canRedo) = 0;
     // Shows the new art modally before anything changes: source and result
     // side by side, the new palette and the error. The result the user
     // accepted with OK, or nothing for Cancel.

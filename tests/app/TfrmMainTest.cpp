@@ -47,6 +47,16 @@ const char* const kPageControls[] = {
 
 } // namespace
 
+// A page with a file open, as the page editor shows it, with the marker given.
+TPageView Marked(TPageMarker marker)
+{
+    TPageView view;
+    view.File = "/games/WLDFACE.BIN";
+    view.Marker = marker;
+    view.Enabled = true;
+    return view;
+}
+
 class TfrmMainTest : public QObject {
     Q_OBJECT
 
@@ -142,10 +152,10 @@ private slots:
         TempFolder folder;
         auto window = NewWindow(folder);
         auto* pages = Find<QTabWidget>(*window, "pgcM");
-        window->SetPageMarker(TPage::WLDF, TPageMarker::Unchanged);
+        window->ShowPage(TPage::WLDF, Marked(TPageMarker::Unchanged));
         QVERIFY(!pages->tabIcon(1).isNull());
         const QImage plain = pages->tabIcon(1).pixmap(16, 16).toImage();
-        window->SetPageMarker(TPage::WLDF, TPageMarker::Changed);
+        window->ShowPage(TPage::WLDF, Marked(TPageMarker::Changed));
         QVERIFY(pages->tabIcon(1).pixmap(16, 16).toImage() != plain);
         QCOMPARE(window->PageMarker(TPage::WLDF), TPageMarker::Changed);
         QVERIFY(pages->tabIcon(0).isNull());
@@ -155,13 +165,12 @@ private slots:
     {
         TempFolder folder;
         auto window = NewWindow(folder);
-        window->SetFileNameLabel(TPage::WLDF, "/games/WLDFACE.BIN");
-        window->SetPageMarker(TPage::WLDF, TPageMarker::Changed);
+        window->ShowPage(TPage::WLDF, Marked(TPageMarker::Changed));
         QCOMPARE(window->windowTitle(), QStringLiteral("VXR UNIT/WLDFACE")); // UNIT.BIN is in front
         window->BringPageToFront(TPage::WLDF);
         QCOMPARE(window->windowTitle(), QStringLiteral("WLDFACE.BIN[*] - VXR UNIT/WLDFACE"));
         QVERIFY(window->isWindowModified());
-        window->SetPageMarker(TPage::WLDF, TPageMarker::Unchanged);
+        window->ShowPage(TPage::WLDF, Marked(TPageMarker::Unchanged));
         QVERIFY(!window->isWindowModified());
     }
 
@@ -169,16 +178,18 @@ private slots:
     {
         TempFolder folder;
         auto window = NewWindow(folder);
-        window->SetComboItems(TPage::UNIT, {"00", "01"});
         int runs = 0;
         auto* unitNoChange = window->findChild<QAction*>(QStringLiteral("actUNIT_NoChange"));
         auto* unitSelect = window->findChild<QAction*>(QStringLiteral("actUNIT_SelectBmp"));
         connect(unitNoChange, &QAction::triggered, [&] { ++runs; });
         connect(unitSelect, &QAction::triggered, [&] { ++runs; });
-        window->ChooseComboItem(TPage::UNIT, 1);
-        window->ChooseRadioItem(TPage::UNIT, 2);
-        QCOMPARE(window->ChosenComboItem(TPage::UNIT), 1);
-        QCOMPARE(window->ChosenRadioItem(TPage::UNIT), 2);
+        TPageView view = Marked(TPageMarker::Unchanged);
+        view.Characters = {"00", "01"};
+        view.Character = 1;
+        view.Palette = 2;
+        window->ShowPage(TPage::UNIT, view);
+        QCOMPARE(Find<QComboBox>(*window, "cboUNIT_No")->currentIndex(), 1);
+        QVERIFY(Find<QRadioButton>(*window, "rdgUNIT_Item2")->isChecked());
         QCOMPARE(runs, 0);
     }
 

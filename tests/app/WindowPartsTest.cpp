@@ -3,6 +3,7 @@
 #include "app/FileDialogWidgets.h"
 #include "app/IniFile.h"
 #include "app/PathElision.h"
+#include "app/PreviewImage.h"
 #include "app/Settings.h"
 #include "support/TempFolder.h"
 
@@ -14,6 +15,25 @@ class WindowPartsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A UNIT.BIN character is shown at twice its size, centred in the preview
+    // box a little below the middle; every size of the file's characters.
+    void thePreviewTakesEachCharactersSize_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QRect>("bounds");
+        QTest::newRow("soldier 24 x 40") << 24 << 40 << QRect(40, 32, 48, 80);
+        QTest::newRow("beast 48 x 48") << 48 << 48 << QRect(16, 24, 96, 96);
+    }
+
+    void thePreviewTakesEachCharactersSize()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QRect, bounds);
+        QCOMPARE(PreviewBounds(width, height), bounds);
+    }
+
     void pathsLoseLeadingFoldersOneAtATimeKeepingTheRoot_data()
     {
         QTest::addColumn<QString>("path");

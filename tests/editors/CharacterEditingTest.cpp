@@ -27,10 +27,8 @@ struct EditingFixture : PageFixture {
     {
         port.files.push_back(WriteBin(kind));
         page.OpenFile();
-        port.ChooseComboItem(kind, character);
-        page.NoChange();
-        port.Page(kind).radio = slot;
-        page.SelectBmp();
+        page.NoChange(character);
+        page.SelectBmp(slot);
         ASSERT_TRUE(editing.Follow());
     }
     FileBytes Buffer() { return FileBytes(page.Buffer().begin(), page.Buffer().end()); }
@@ -143,8 +141,7 @@ TEST(CharacterEditing, ChoosingAPaletteChoosesItOnThePage)
     EXPECT_EQ(f.port.Page(TPage::UNIT).thumbnailChosen, 2);
     // A slot the character does not offer is not chosen.
     f.editing.ChoosePalette(0);
-    f.port.ChooseComboItem(TPage::UNIT, 10);
-    f.page.NoChange();
+    f.page.NoChange(10);
     ASSERT_TRUE(f.editing.Follow());
     f.editing.ChoosePalette(1);
     EXPECT_EQ(f.editing.Slot(), 0);

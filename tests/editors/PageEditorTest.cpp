@@ -76,8 +76,6 @@ TEST(PageOpen, ShowsCharacterZeroWithPaletteOneAndEnablesThePage)
         const int labelByte = page == TPage::UNIT ? state.preview->GetScanLine(0)[1] : state.preview->GetScanLine(41)[0];
         EXPECT_EQ(labelByte, page == TPage::UNIT ? 0xC0 : 0x0C);
         EXPECT_EQ(state.preview->GetColors(1), RGB(16, 16, 24));
-        const std::array<int, 4> bounds = page == TPage::UNIT ? std::array<int, 4>{40, 32, 48, 80} : std::array<int, 4>{};
-        EXPECT_EQ(state.bounds, bounds) << "WLDFACE.BIN keeps its design geometry";
 
         ASSERT_EQ(f.port.shownDialogs.size(), 1u);
         const TFileDialogSettings& dialog = f.port.shownDialogs[0].second;
@@ -292,20 +290,19 @@ TEST(PageChoice, PalettesFollowTheCharacterAndThePreviewIsDrawnOnce)
         int to;
         int palette;
         std::array<bool, 3> enabled;
-        std::array<int, 4> bounds; // UNIT.BIN only
     };
     const Case cases[] = {
-        {TPage::UNIT, 70, 2, 78, 0, {true, true, false}, {16, 24, 96, 96}},
-        {TPage::UNIT, 78, 0, 79, 0, {true, false, false}, {16, 24, 96, 96}},
-        {TPage::UNIT, 70, 1, 78, 1, {true, true, false}, {16, 24, 96, 96}},
-        {TPage::UNIT, 70, 2, 62, 2, {true, true, true}, {40, 32, 48, 80}},
-        {TPage::UNIT, 62, 1, 61, 0, {true, false, false}, {40, 32, 48, 80}},
-        {TPage::UNIT, 62, 0, 67, 0, {true, true, true}, {40, 32, 48, 80}},
-        {TPage::UNIT, 62, 0, 68, 0, {true, true, true}, {16, 24, 96, 96}},
-        {TPage::WLDF, 70, 2, 79, 0, {true, true, false}, {}},
-        {TPage::WLDF, 79, 1, 80, 0, {true, false, false}, {}},
-        {TPage::WLDF, 70, 1, 81, 1, {true, true, false}, {}},
-        {TPage::WLDF, 63, 2, 78, 2, {true, true, true}, {}},
+        {TPage::UNIT, 70, 2, 78, 0, {true, true, false}},
+        {TPage::UNIT, 78, 0, 79, 0, {true, false, false}},
+        {TPage::UNIT, 70, 1, 78, 1, {true, true, false}},
+        {TPage::UNIT, 70, 2, 62, 2, {true, true, true}},
+        {TPage::UNIT, 62, 1, 61, 0, {true, false, false}},
+        {TPage::UNIT, 62, 0, 67, 0, {true, true, true}},
+        {TPage::UNIT, 62, 0, 68, 0, {true, true, true}},
+        {TPage::WLDF, 70, 2, 79, 0, {true, true, false}},
+        {TPage::WLDF, 79, 1, 80, 0, {true, false, false}},
+        {TPage::WLDF, 70, 1, 81, 1, {true, true, false}},
+        {TPage::WLDF, 63, 2, 78, 2, {true, true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
@@ -315,7 +312,6 @@ TEST(PageChoice, PalettesFollowTheCharacterAndThePreviewIsDrawnOnce)
         f.ChooseCharacter(c.page, c.from);
         f.ChoosePalette(c.page, c.fromPalette);
         // A toolkit that reports a choice made from code as a click.
-        f.port.onRadioChosen = [&f](TPage page) { f.editors.SelectBmp(page); };
         const int draws = f.port.Page(c.page).previewDraws;
 
         f.ChooseCharacter(c.page, c.to);
@@ -323,7 +319,6 @@ TEST(PageChoice, PalettesFollowTheCharacterAndThePreviewIsDrawnOnce)
         EXPECT_EQ(state.previewDraws, draws + 1);
         EXPECT_EQ(state.radio, c.palette);
         EXPECT_EQ(state.radioEnabled, c.enabled);
-        EXPECT_EQ(state.bounds, c.bounds);
         // The preview holds the chosen character in the chosen palette.
         const TBinLayout& layout = LayoutOf(c.page);
         TQvDIB expected;
@@ -644,8 +639,8 @@ TEST(PageCommands, DoNothingBeforeAFileIsOpen)
 {
     PageFixture f;
     for (TPage page : kPages) {
-        f.editors.NoChange(page);
-        f.editors.SelectBmp(page);
+        f.editors.NoChange(page, 0);
+        f.editors.SelectBmp(page, 0);
         f.editors.SaveBmp(page);
         f.editors.SavePal(page);
         f.editors.LoadBmp(page);

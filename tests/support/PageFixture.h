@@ -49,11 +49,7 @@ public:
         ChoosePalette(page, palette);
     }
     // The user picks a character in the list.
-    void ChooseCharacter(TPage page, int character)
-    {
-        port.ChooseComboItem(page, character);
-        editors.NoChange(page);
-    }
+    void ChooseCharacter(TPage page, int character) { editors.NoChange(page, character); }
     // A change not yet saved that leaves the bytes as they are: the shown
     // character's palette imported back into its slot, from a folder of its
     // own so that the test's folder holds only what the test put there.
@@ -65,11 +61,7 @@ public:
         editors.LoadPal(page, palette);
     }
     // The user clicks a palette item (0 to 2).
-    void ChoosePalette(TPage page, int item)
-    {
-        port.Page(page).radio = item;
-        editors.SelectBmp(page);
-    }
+    void ChoosePalette(TPage page, int item) { editors.SelectBmp(page, item); }
 
     TempFolder folder;
     ScriptedWindowPort port;

@@ -55,8 +55,14 @@ protected:
 // A port of boxes only, for the file checks.
 using ScriptedBoxes = ScriptedBoxesFor<MessageBoxPort>;
 
+// The controls of a page that a file's open enables: the character list, the
+// palette group and the buttons of the page's "Actions" group (SaveW4 on the
+// WLDFACE.BIN page only).
+enum class TPageControl { No, Palettes, SaveBmp, SavePal, LoadBmp, LoadPal, Save, SaveW4 };
+
 class ScriptedWindowPort : public ScriptedBoxesFor<WindowPort> {
 public:
+    // What a page shows, as the window would from the views and pictures given.
     struct PageState {
         TPageMarker marker = TPageMarker::NoFile;
         std::string label = "未選択";
@@ -68,7 +74,6 @@ public:
         bool focused = false;
         std::unique_ptr<TQvDIB> preview;
         int previewDraws = 0;
-        std::array<int, 4> bounds{}; // left, top, width, height
         bool front = false;
         std::vector<std::unique_ptr<TQvDIB>> thumbnails;
         int thumbnailChosen = -1;
@@ -95,9 +100,6 @@ public:
     std::vector<std::string> recentFiles;
     std::array<PageState, 2> pages;
     std::array<TFileDialogSettings, 3> dialogs;
-    // Runs when a radio item is chosen from code, as toolkits that report such
-    // a choice as a click do.
-    std::function<void(TPage)> onRadioChosen;
 
     PageState& Page(TPage page) { return pages[std::size_t(page)]; }
     bool Enabled(TPage page, TPageControl control) { return Page(page).enabled[std::size_t(control)]; }
@@ -143,54 +145,42 @@ public:
         status = text;
         Log("status:" + text);
     }
-    void SetPageMarker(TPage page, TPageMarker marker) override
+    void ShowPage(TPage page, const TPageView& view) override
     {
-        Page(page).marker = marker;
-        Log("marker:" + std::to_string(int(marker)));
+        PageState& state = Page(page);
+        state.marker = view.Marker;
+        if (!view.File.empty())
+            state.label = view.File;
+        for (std::size_t control = 0; control < state.enabled.size(); ++control)
+            state.enabled[control] = view.Enabled && (page == TPage::WLDF || control != std::size_t(TPageControl::SaveW4));
+        state.items = view.Characters;
+        state.combo = view.Character;
+        state.radioEnabled = {true, view.PalettesOffered >= 2, view.PalettesOffered >= 3};
+        state.radio = view.Palette;
+        state.canUndo = view.CanUndo;
+        state.canRedo = view.CanRedo;
     }
-    void SetFileNameLabel(TPage page, const std::string& path) override { Page(page).label = path; }
+    void ShowPictures(TPage page, const TPagePictures& pictures) override
+    {
+        PageState& state = Page(page);
+        if (!state.preview)
+            state.preview = std::make_unique<TQvDIB>();
+        state.preview->Assign(&pictures.Preview);
+        ++state.previewDraws;
+        Log("preview");
+        state.thumbnails.clear();
+        for (const TQvDIB* picture : pictures.Thumbnails) {
+            state.thumbnails.push_back(std::make_unique<TQvDIB>());
+            state.thumbnails.back()->Assign(picture);
+        }
+        state.thumbnailChosen = pictures.Chosen;
+    }
     void AddRecentFile(const std::string& path) override { recentFiles.push_back(path); }
     void BringPageToFront(TPage page) override
     {
         pages[0].front = page == TPage::UNIT;
         pages[1].front = page == TPage::WLDF;
-    }
-    void EnableControl(TPage page, TPageControl control, bool enabled) override
-    {
-        Page(page).enabled[std::size_t(control)] = enabled;
-    }
-    void EnableRadioItem(TPage page, int item, bool enabled) override
-    {
-        Page(page).radioEnabled.at(std::size_t(item)) = enabled;
-    }
-    int ChosenRadioItem(TPage page) const override { return pages[std::size_t(page)].radio; }
-    void ChooseRadioItem(TPage page, int item) override
-    {
-        Page(page).radio = item;
-        Log("radio:" + std::to_string(item));
-        if (onRadioChosen)
-            onRadioChosen(page);
-    }
-    void SetComboItems(TPage page, const std::vector<std::string>& items) override
-    {
-        Page(page).items = items;
-        Page(page).combo = -1;
-    }
-    int ChosenComboItem(TPage page) const override { return pages[std::size_t(page)].combo; }
-    void ChooseComboItem(TPage page, int index) override { Page(page).combo = index; }
-    void FocusCombo(TPage page) override { Page(page).focused = true; }
-    void SetPreviewPicture(TPage page, const TQvDIB& picture) override
-    {
-        PageState& state = Page(page);
-        if (!state.preview)
-            state.preview = std::make_unique<TQvDIB>();
-        state.preview->Assign(&picture);
-        ++state.previewDraws;
-        Log("preview");
-    }
-    void SetPreviewBounds(TPage page, int left, int top, int width, int height) override
-    {
-        Page(page).bounds = {left, top, width, height};
+        Page(page).focused = true;
     }
     TFileDialogSettings& Dialog(TFileDialog dialog) override { return dialogs[std::size_t(dialog)]; }
     bool ExecuteDialog(TFileDialog dialog) override
@@ -229,20 +219,5 @@ public:
     {
         roundingReport = text;
         Log("rounding:" + text);
-    }
-    void SetPaletteThumbnails(TPage page, const std::vector<const TQvDIB*>& pictures, int chosen) override
-    {
-        PageState& state = Page(page);
-        state.thumbnails.clear();
-        for (const TQvDIB* picture : pictures) {
-            state.thumbnails.push_back(std::make_unique<TQvDIB>());
-            state.thumbnails.back()->Assign(picture);
-        }
-        state.thumbnailChosen = chosen;
-    }
-    void SetUndoState(TPage page, bool canUndo, bool canRedo) override
-    {
-        Page(page).canUndo = canUndo;
-        Page(page).canRedo = canRedo;
     }
 };
