@@ -7,7 +7,7 @@
 #include "pictures/PixelLimit.h"
 #include "platform/TextCase.h"
 #include "cli/ProgressBar.h"
-#include "editors/art/ArtPalette.h"
+#include "editors/game/GameColour.h"
 #include "qvdib/QvDIB.h"
 
 #include <algorithm>

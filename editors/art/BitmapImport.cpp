@@ -1,6 +1,6 @@
 #include "editors/art/BitmapImport.h"
 
-#include "editors/game/ColourRounding.h"
+#include "editors/game/GameColour.h"
 #include "pictures/PngFile.h"
 #include "qvdib/QvDIB.h"
 

@@ -1,26 +1,10 @@
 #include "editors/art/CharacterArt.h"
 
 #include "editors/game/CharacterPicture.h"
-#include "editors/game/GameEncoding.h"
 #include "platform/Exceptions.h"
 #include "qvdib/QvDIB.h"
 
 #include <algorithm>
-
-TGameColour ColourOfWord(std::uint16_t word)
-{
-    return {word & 31, (word >> 5) & 31, (word >> 10) & 31};
-}
-
-std::uint16_t WordOfColour(const TGameColour& colour)
-{
-    return std::uint16_t((colour.Blue & 31) << 10 | (colour.Green & 31) << 5 | (colour.Red & 31));
-}
-
-TColor ScreenColour(const TGameColour& colour)
-{
-    return RGB(Expand5To8(unsigned(colour.Red)), Expand5To8(unsigned(colour.Green)), Expand5To8(unsigned(colour.Blue)));
-}
 
 TArtRect TArtRect::Spanning(TArtPoint a, TArtPoint b)
 {
@@ -50,16 +34,6 @@ std::span<const std::uint8_t> TCharacterArt::Row(int y) const
 }
 
 namespace {
-
-TGamePalette ReadPaletteWords(std::span<const std::uint8_t> bytes, std::size_t offset)
-{
-    AssertAlways(offset <= bytes.size() && kGamePaletteBytes <= bytes.size() - offset,
-                 "ReadPaletteWords: Region is Outside the Buffer", "CharacterArt");
-    TGamePalette words{};
-    for (std::size_t i = 0; i < words.size(); ++i)
-        words[i] = std::uint16_t(bytes[offset + 2 * i] | bytes[offset + 2 * i + 1] << 8);
-    return words;
-}
 
 // The DIB the game encoding stores from: the palette's colours as the game
 // shows them, which encode back to the same components.

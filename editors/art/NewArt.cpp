@@ -1,6 +1,6 @@
 #include "editors/art/NewArt.h"
 
-#include "editors/game/GameEncoding.h"
+#include "editors/game/GameColour.h"
 #include "qvdib/QvDIB.h"
 
 #include <algorithm>

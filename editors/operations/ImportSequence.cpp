@@ -2,7 +2,7 @@
 
 #include "editors/art/BitmapImport.h"
 #include "editors/game/CharacterPicture.h"
-#include "editors/game/ColourRounding.h"
+#include "editors/game/GameColour.h"
 #include "editors/art/NewArt.h"
 #include "editors/operations/PaletteSource.h"
 #include "editors/palettes/RiffPalette.h"
