@@ -92,7 +92,7 @@ std::string RoundingReport(const TRounding& rounding)
            " rounded, at most " + std::to_string(rounding.Largest);
 }
 
-int NearestStep(int value)
+int NearestStep(double value)
 {
     int best = 0;
     for (int step = 1; step < 32; ++step)

@@ -63,9 +63,9 @@ TRounding MeasureRounding(const TQvDIB& dib);
 // when no colour changed.
 std::string RoundingReport(const TRounding& rounding);
 
-// The step (0 to 31) whose shown value v * 8 + v / 4 lies nearest the 8-bit
-// value; of two as near, the lower.
-int NearestStep(int value);
+// The step (0 to 31) whose shown value v * 8 + v / 4 lies nearest the value,
+// an 8-bit component or a mean of such; of two as near, the lower.
+int NearestStep(double value);
 // The colour in the game's steps nearest to an 8-bit colour.
 TGameColour SnapToSteps(TColor colour);
 
