@@ -5,7 +5,6 @@
 #include "qvdib/QvDIB.h"
 
 #include <array>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -111,10 +110,7 @@ struct TOutside {
 
 std::string OutsideText(const TOutside& outside)
 {
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "%02X%02X%02X", GetRValue(outside.Colour), GetGValue(outside.Colour),
-                  GetBValue(outside.Colour));
-    const std::string where = Point(outside.X, outside.Y) + ", colour #" + colour;
+    const std::string where = Point(outside.X, outside.Y) + ", colour " + HexColourText(outside.Colour);
     if (outside.Count == 1)
         return "\r\n1 pixel has a colour outside the palette: " + where + ".";
     return "\r\n" + std::to_string(outside.Count) + " pixels have colours outside the palette; the first is at " +

@@ -118,8 +118,9 @@ std::optional<TColor> ParseHexColourText(const std::string& text)
 
 std::string HexColourText(TColor colour)
 {
+    const TColor c = ColorToRGB(colour);
     char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
     return text;
 }
 

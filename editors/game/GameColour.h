@@ -72,7 +72,8 @@ TGameColour SnapToSteps(TColor colour);
 // "#RRGGBB" (or "RRGGBB"), hexadecimal digits in either case; nothing for
 // any other text.
 std::optional<TColor> ParseHexColourText(const std::string& text);
-// "#F8D8B0": the colour as the game shows it, upper-case digits.
+// "#F8D8B0": the colour's components in upper-case digits (a system colour's
+// as it resolves).
 std::string HexColourText(TColor colour);
 // "0x7FFF": the stored word, four upper-case digits.
 std::string WordText(std::uint16_t word);
