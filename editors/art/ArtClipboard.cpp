@@ -1,6 +1,7 @@
 #include "editors/art/ArtClipboard.h"
 
 #include "editors/art/BitmapImport.h"
+#include "editors/game/CharacterPicture.h"
 #include "qvdib/QvDIB.h"
 
 namespace {
@@ -65,8 +66,7 @@ void PictureOfBlock(const TIndexBlock& block, const TGamePalette& palette, TQvDI
     for (int y = 0; y < block.Height; ++y) {
         std::uint8_t* row = dib.GetScanLine(y);
         for (int x = 0; x < block.Width; ++x)
-            row[x / 2] = std::uint8_t(x % 2 == 0 ? (row[x / 2] & 0x0F) | block.At(x, y) << 4
-                                                 : (row[x / 2] & 0xF0) | block.At(x, y));
+            SetFourBitIndex(row, x, block.At(x, y));
     }
 }
 
@@ -88,7 +88,7 @@ TCheck BlockFromPicture(TQvDIB& picture, const TCharacterArt& art, const TGamePa
     for (int y = 0; y < matched.Height; ++y) {
         const std::uint8_t* row = picture.GetScanLine(y);
         for (int x = 0; x < matched.Width; ++x)
-            matched.Indices.push_back(std::uint8_t(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15));
+            matched.Indices.push_back(FourBitIndex(row, x));
     }
     block = std::move(matched);
     return {};

@@ -1,5 +1,6 @@
 #include "editors/art/BitmapImport.h"
 
+#include "editors/game/CharacterPicture.h"
 #include "editors/game/GameColour.h"
 #include "pictures/PngFile.h"
 #include "qvdib/QvDIB.h"
@@ -53,7 +54,7 @@ TCheck NotSixteenColours(const std::string& found)
 }
 
 // A 4-bit picture of the size and colours of ref whose pixel (x, y) is
-// index(x, y), two pixels a byte with the left one in the high half.
+// index(x, y).
 void MakeFourBit(TQvDIB& dib, const TQvDIB& ref, const std::function<int(int x, int y)>& index)
 {
     TQvDIB packed(false);
@@ -64,10 +65,8 @@ void MakeFourBit(TQvDIB& dib, const TQvDIB& ref, const std::function<int(int x, 
         packed.SetColors(i, ref.GetColors(i));
     for (int y = 0; y < packed.GetHeight(); ++y) {
         std::uint8_t* target = packed.GetScanLine(y);
-        for (int x = 0; x < packed.GetWidth(); ++x) {
-            const int shift = x % 2 == 0 ? 4 : 0;
-            target[x / 2] = std::uint8_t((target[x / 2] & ~(0xF << shift)) | (index(x, y) << shift));
-        }
+        for (int x = 0; x < packed.GetWidth(); ++x)
+            SetFourBitIndex(target, x, std::uint8_t(index(x, y)));
     }
     dib.Assign(&packed);
 }
@@ -78,11 +77,6 @@ void PackToFourBit(TQvDIB& dib)
     TQvDIB source(false);
     source.Assign(&dib);
     MakeFourBit(dib, source, [&source](int x, int y) { return source.GetScanLine(y)[x]; });
-}
-
-int FourBitIndexAt(TQvDIB& dib, int x, int y)
-{
-    return (dib.GetScanLine(y)[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF;
 }
 
 // The palette indices whose rounded colour is colour, as bits 0 to 15.
@@ -173,7 +167,7 @@ TMatchedPixels MatchPixels(const TQvDIB& dib, const TQvDIB& ref, const TMatchOpt
                     matched.Outside = {1, x, y, colour};
                 continue;
             }
-            const int had = FourBitIndexAt(current, x, y);
+            const int had = FourBitIndex(current.GetScanLine(y), x);
             indices.At(x, y) = std::uint8_t(candidates & (1u << had) ? had : LowestIndex(candidates));
             matched.Repeated += (candidates & (candidates - 1)) != 0;
         }

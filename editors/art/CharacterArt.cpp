@@ -54,7 +54,7 @@ TCharacterArt ReadCharacterArt(const TBinLayout& layout, std::span<const std::ui
     for (int y = 0; y < art.Height(); ++y) {
         const std::uint8_t* row = dib.GetScanLine(y);
         for (int x = 0; x < art.Width(); ++x)
-            art.Set({x, y}, std::uint8_t(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15));
+            art.Set({x, y}, FourBitIndex(row, x));
     }
     for (int slot = 0; slot < layout.SlotsOffered(character); ++slot)
         art.Palettes.push_back(ReadPaletteWords(bytes, layout.PaletteOffset(character, slot)));
@@ -75,8 +75,8 @@ void StoreCharacterArt(const TBinLayout& layout, std::span<std::uint8_t> bytes, 
     for (int y = 0; y < art.Height(); ++y) {
         std::uint8_t* row = dib.GetScanLine(y);
         const std::span<const std::uint8_t> indices = art.Row(y);
-        for (int x = 0; x + 1 < art.Width(); x += 2)
-            row[x / 2] = std::uint8_t(indices[std::size_t(x)] << 4 | indices[std::size_t(x) + 1]);
+        for (int x = 0; x < art.Width(); ++x)
+            SetFourBitIndex(row, x, indices[std::size_t(x)]);
     }
     StoreCharacterPixels(layout, bytes, character, dib);
     for (std::size_t slot = 0; slot < art.Palettes.size(); ++slot) {

@@ -1,5 +1,6 @@
 #include "editors/art/NewArt.h"
 
+#include "editors/game/CharacterPicture.h"
 #include "editors/game/GameColour.h"
 #include "qvdib/QvDIB.h"
 
@@ -574,7 +575,7 @@ void MakeNewArtPicture(const TNewArt& art, TQvDIB& dib)
         std::uint8_t* row = made.GetScanLine(y);
         const std::uint8_t* indices = art.Indices.data() + std::size_t(y) * std::size_t(art.Width);
         for (int x = 0; x < art.Width; ++x)
-            row[x / 2] = std::uint8_t(x % 2 == 0 ? (row[x / 2] & 0x0F) | indices[x] << 4 : (row[x / 2] & 0xF0) | indices[x]);
+            SetFourBitIndex(row, x, indices[x]);
     }
     dib.Assign(&made);
 }

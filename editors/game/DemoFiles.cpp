@@ -212,8 +212,8 @@ void CopyToPicture(const IndexCanvas& canvas, TQvDIB& dib)
     dib.SetHeight(canvas.Height());
     for (int y = 0; y < canvas.Height(); ++y) {
         std::uint8_t* row = dib.GetScanLine(y);
-        for (int x = 0; x + 1 < canvas.Width(); x += 2)
-            row[x / 2] = std::uint8_t(canvas.At(x, y) << 4 | canvas.At(x + 1, y));
+        for (int x = 0; x < canvas.Width(); ++x)
+            SetFourBitIndex(row, x, canvas.At(x, y));
     }
 }
 
