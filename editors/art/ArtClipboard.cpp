@@ -15,21 +15,6 @@ void PutNumber(std::vector<std::uint8_t>& bytes, int value)
     bytes.push_back(std::uint8_t(value >> 8));
 }
 
-void SetPaletteColours(TQvDIB& dib, const TGamePalette& palette)
-{
-    for (int i = 0; i < 16; ++i)
-        dib.SetColors(i, ScreenColour(ColourOfWord(palette[std::size_t(i)])));
-}
-
-// A 4-bit picture of the size with every index 0.
-void MakeFourBitPicture(TQvDIB& dib, int width, int height)
-{
-    dib.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
-    dib.SetPaletteSize(16);
-    dib.SetWidth(width);
-    dib.SetHeight(height);
-}
-
 } // namespace
 
 std::vector<std::uint8_t> EncodeIndexBlock(const TIndexBlock& block)
@@ -61,8 +46,7 @@ std::optional<TIndexBlock> DecodeIndexBlock(std::span<const std::uint8_t> bytes)
 
 void PictureOfBlock(const TIndexBlock& block, const TGamePalette& palette, TQvDIB& dib)
 {
-    MakeFourBitPicture(dib, block.Width, block.Height);
-    SetPaletteColours(dib, palette);
+    MakeFourBitPicture(dib, block.Width, block.Height, ScreenColours(palette));
     for (int y = 0; y < block.Height; ++y) {
         std::uint8_t* row = dib.GetScanLine(y);
         for (int x = 0; x < block.Width; ++x)
@@ -79,8 +63,7 @@ TCheck BlockFromPicture(TQvDIB& picture, const TCharacterArt& art, const TGamePa
                                 std::to_string(art.Width()) + " x " + std::to_string(art.Height()) + ").");
     // The matching wants a picture of the pasted size in the palette's colours.
     TQvDIB reference(false);
-    MakeFourBitPicture(reference, picture.GetWidth(), picture.GetHeight());
-    SetPaletteColours(reference, palette);
+    MakeFourBitPicture(reference, picture.GetWidth(), picture.GetHeight(), ScreenColours(palette));
     const TCheck check = MatchBitmap(picture, reference).Check;
     if (!check.Passed())
         return check;

@@ -57,18 +57,15 @@ TCheck NotSixteenColours(const std::string& found)
 // index(x, y).
 void MakeFourBit(TQvDIB& dib, const TQvDIB& ref, const std::function<int(int x, int y)>& index)
 {
-    TQvDIB packed(false);
-    packed.SetBitCount(4);
-    packed.SetWidth(ref.GetWidth());
-    packed.SetHeight(ref.GetHeight());
+    std::array<TColor, kColours> colours{};
     for (int i = 0; i < kColours; ++i)
-        packed.SetColors(i, ref.GetColors(i));
-    for (int y = 0; y < packed.GetHeight(); ++y) {
-        std::uint8_t* target = packed.GetScanLine(y);
-        for (int x = 0; x < packed.GetWidth(); ++x)
+        colours[std::size_t(i)] = ref.GetColors(i);
+    MakeFourBitPicture(dib, ref.GetWidth(), ref.GetHeight(), colours);
+    for (int y = 0; y < dib.GetHeight(); ++y) {
+        std::uint8_t* target = dib.GetScanLine(y);
+        for (int x = 0; x < dib.GetWidth(); ++x)
             SetFourBitIndex(target, x, std::uint8_t(index(x, y)));
     }
-    dib.Assign(&packed);
 }
 
 // The same indices and colours in a 4-bit picture.

@@ -39,8 +39,9 @@ namespace {
 // shows them, which encode back to the same components.
 void SetDibColours(TQvDIB& dib, const TGamePalette& palette)
 {
+    const std::array<TColor, 16> colours = ScreenColours(palette);
     for (int i = 0; i < 16; ++i)
-        dib.SetColors(i, ScreenColour(ColourOfWord(palette[std::size_t(i)])));
+        dib.SetColors(i, colours[std::size_t(i)]);
 }
 
 } // namespace
@@ -69,9 +70,7 @@ void StoreCharacterArt(const TBinLayout& layout, std::span<std::uint8_t> bytes, 
                      art.Palettes.size() == before.Palettes.size(),
                  "StoreCharacterArt: Art does not Fit the Character", "CharacterArt");
     TQvDIB dib(false);
-    MakePagePicture(dib, layout);
-    dib.SetWidth(art.Width());
-    dib.SetHeight(art.Height());
+    MakeFourBitPicture(dib, art.Width(), art.Height(), {});
     for (int y = 0; y < art.Height(); ++y) {
         std::uint8_t* row = dib.GetScanLine(y);
         const std::span<const std::uint8_t> indices = art.Row(y);

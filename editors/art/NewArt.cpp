@@ -564,20 +564,13 @@ std::string KeptIndicesText(const TNewArt& art)
 
 void MakeNewArtPicture(const TNewArt& art, TQvDIB& dib)
 {
-    TQvDIB made(false);
-    made.SetBitCount(4);
-    made.SetWidth(art.Width);
-    made.SetHeight(art.Height);
-    made.SetPaletteSize(kArtEntries);
-    for (int i = 0; i < kArtEntries; ++i)
-        made.SetColors(i, art.Palette[std::size_t(i)]);
+    MakeFourBitPicture(dib, art.Width, art.Height, art.Palette);
     for (int y = 0; y < art.Height; ++y) {
-        std::uint8_t* row = made.GetScanLine(y);
+        std::uint8_t* row = dib.GetScanLine(y);
         const std::uint8_t* indices = art.Indices.data() + std::size_t(y) * std::size_t(art.Width);
         for (int x = 0; x < art.Width; ++x)
             SetFourBitIndex(row, x, indices[x]);
     }
-    dib.Assign(&made);
 }
 
 std::string PsnrText(const std::optional<double>& psnr)

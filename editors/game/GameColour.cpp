@@ -48,6 +48,14 @@ TGameColour StoredColour(TColor colour)
     return {int(Reduce8To5(GetRValue(c))), int(Reduce8To5(GetGValue(c))), int(Reduce8To5(GetBValue(c)))};
 }
 
+std::array<TColor, 16> ScreenColours(const TGamePalette& palette)
+{
+    std::array<TColor, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = ScreenColour(ColourOfWord(palette[i]));
+    return colours;
+}
+
 TGamePalette ReadPaletteWords(std::span<const std::uint8_t> bytes, std::size_t offset)
 {
     RequirePalette(bytes.size(), offset, "ReadPaletteWords");

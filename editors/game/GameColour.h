@@ -41,6 +41,9 @@ TGameColour StoredColour(TColor colour);
 using TGamePalette = std::array<std::uint16_t, 16>;
 inline constexpr std::size_t kGamePaletteBytes = 32;
 
+// The palette's 16 colours as the game shows them.
+std::array<TColor, 16> ScreenColours(const TGamePalette& palette);
+
 // The palette's words at offset of a game file's bytes, each little-endian.
 // The 32 bytes must lie inside bytes.
 TGamePalette ReadPaletteWords(std::span<const std::uint8_t> bytes, std::size_t offset);

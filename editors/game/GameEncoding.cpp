@@ -60,9 +60,9 @@ void EncodePixels(TQvDIB& dib, std::span<std::uint8_t> buffer, std::size_t offse
 void DecodePalette(TQvDIB& dib, std::span<const std::uint8_t> buffer, std::size_t offset)
 {
     RequireRegion(buffer.size(), offset, kGamePaletteBytes, "DecodePalette");
-    const TGamePalette words = ReadPaletteWords(buffer, offset);
+    const std::array<TColor, 16> colours = ScreenColours(ReadPaletteWords(buffer, offset));
     for (int i = 0; i < 16; ++i)
-        dib.SetColors(i, ScreenColour(ColourOfWord(words[std::size_t(i)])));
+        dib.SetColors(i, colours[std::size_t(i)]);
 }
 
 void EncodePalette(const TQvDIB& dib, std::span<std::uint8_t> buffer, std::size_t offset)

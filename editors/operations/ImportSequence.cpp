@@ -164,8 +164,7 @@ TImportDone ImportBitmapInto(const TImportTarget& target, const TBitmapChoices& 
 TImportDone ImportPaletteInto(const TImportTarget& target, const std::string& path)
 {
     TQvDIB palette(false);
-    palette.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
-    palette.SetPaletteSize(16);
+    MakeFourBitPicture(palette, 1, 1, {});
     TImportDone done;
     done.Check = ReadPaletteFile(palette, path, done.Warning);
     if (!done.Check.Passed())
