@@ -1,6 +1,6 @@
 #include "app/ColourEditor.h"
 
-#include "editors/art/ArtPalette.h"
+#include "editors/game/GameColour.h"
 #include "editors/page/CharacterEditing.h"
 #include "ui_ColourEditor.h"
 

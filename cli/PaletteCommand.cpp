@@ -5,6 +5,7 @@
 #include "cli/FileError.h"
 #include "editors/art/ArtPalette.h"
 #include "editors/art/ArtTexts.h"
+#include "editors/game/GameColour.h"
 #include "editors/game/NameList.h"
 
 #include <cctype>

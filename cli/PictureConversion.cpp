@@ -7,7 +7,7 @@
 #include "pictures/PixelLimit.h"
 #include "platform/TextCase.h"
 #include "cli/ProgressBar.h"
-#include "editors/art/ArtPalette.h"
+#include "editors/game/GameColour.h"
 #include "qvdib/QvDIB.h"
 
 #include <algorithm>
@@ -37,14 +37,6 @@ const FormatEntry& Format(const std::string& name)
 {
     const std::string wanted = LowerCase(name);
     return *std::find_if(kFormats.begin(), kFormats.end(), [&](const FormatEntry& e) { return wanted == e.name; });
-}
-
-std::string HexColour(TColor colour)
-{
-    const TColor rgb = ColorToRGB(colour);
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-    return text;
 }
 
 // Whether any pixel shows the colour; a 1-bit conversion keeps only those.
@@ -120,7 +112,7 @@ std::vector<std::string> ConvertPicture(TQvDIB& dib, const ConversionRequest& re
     }
     std::vector<std::string> warnings;
     if (format.format == TQvPixelFormat::qvPf1Bit && dib.GetBitCount() != 1 && !AnyPixelHas(dib, request.monoColor))
-        warnings.push_back(FileWarning(file, "no pixel has the mono colour " + HexColour(request.monoColor) +
+        warnings.push_back(FileWarning(file, "no pixel has the mono colour " + HexColourText(request.monoColor) +
                                                  ", so the 1-bit picture is all black; --format halftone-bw "
                                                  "makes a black-and-white picture of the whole image"));
     dib.ConvertMode = LowerCase(request.quality) == "high" ? 1 : 0;

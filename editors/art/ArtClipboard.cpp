@@ -1,6 +1,7 @@
 #include "editors/art/ArtClipboard.h"
 
 #include "editors/art/BitmapImport.h"
+#include "editors/game/CharacterPicture.h"
 #include "qvdib/QvDIB.h"
 
 namespace {
@@ -12,21 +13,6 @@ void PutNumber(std::vector<std::uint8_t>& bytes, int value)
 {
     bytes.push_back(std::uint8_t(value & 0xFF));
     bytes.push_back(std::uint8_t(value >> 8));
-}
-
-void SetPaletteColours(TQvDIB& dib, const TGamePalette& palette)
-{
-    for (int i = 0; i < 16; ++i)
-        dib.SetColors(i, ScreenColour(ColourOfWord(palette[std::size_t(i)])));
-}
-
-// A 4-bit picture of the size with every index 0.
-void MakeFourBitPicture(TQvDIB& dib, int width, int height)
-{
-    dib.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
-    dib.SetPaletteSize(16);
-    dib.SetWidth(width);
-    dib.SetHeight(height);
 }
 
 } // namespace
@@ -60,13 +46,11 @@ std::optional<TIndexBlock> DecodeIndexBlock(std::span<const std::uint8_t> bytes)
 
 void PictureOfBlock(const TIndexBlock& block, const TGamePalette& palette, TQvDIB& dib)
 {
-    MakeFourBitPicture(dib, block.Width, block.Height);
-    SetPaletteColours(dib, palette);
+    MakeFourBitPicture(dib, block.Width, block.Height, ScreenColours(palette));
     for (int y = 0; y < block.Height; ++y) {
         std::uint8_t* row = dib.GetScanLine(y);
         for (int x = 0; x < block.Width; ++x)
-            row[x / 2] = std::uint8_t(x % 2 == 0 ? (row[x / 2] & 0x0F) | block.At(x, y) << 4
-                                                 : (row[x / 2] & 0xF0) | block.At(x, y));
+            SetFourBitIndex(row, x, block.At(x, y));
     }
 }
 
@@ -79,8 +63,7 @@ TCheck BlockFromPicture(TQvDIB& picture, const TCharacterArt& art, const TGamePa
                                 std::to_string(art.Width()) + " x " + std::to_string(art.Height()) + ").");
     // The matching wants a picture of the pasted size in the palette's colours.
     TQvDIB reference(false);
-    MakeFourBitPicture(reference, picture.GetWidth(), picture.GetHeight());
-    SetPaletteColours(reference, palette);
+    MakeFourBitPicture(reference, picture.GetWidth(), picture.GetHeight(), ScreenColours(palette));
     const TCheck check = MatchBitmap(picture, reference).Check;
     if (!check.Passed())
         return check;
@@ -88,7 +71,7 @@ TCheck BlockFromPicture(TQvDIB& picture, const TCharacterArt& art, const TGamePa
     for (int y = 0; y < matched.Height; ++y) {
         const std::uint8_t* row = picture.GetScanLine(y);
         for (int x = 0; x < matched.Width; ++x)
-            matched.Indices.push_back(std::uint8_t(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15));
+            matched.Indices.push_back(FourBitIndex(row, x));
     }
     block = std::move(matched);
     return {};

@@ -1,9 +1,5 @@
 #include "editors/art/ArtPalette.h"
 
-#include "editors/game/GameEncoding.h"
-
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 int SwapIndices(TCharacterArt& art, std::uint8_t a, std::uint8_t b)
@@ -49,42 +45,4 @@ std::array<int, 16> CountIndices(const TCharacterArt& art)
         for (const std::uint8_t index : art.Row(y))
             ++counts[index];
     return counts;
-}
-
-int NearestStep(int value)
-{
-    int best = 0;
-    for (int step = 1; step < 32; ++step)
-        if (std::abs(Expand5To8(unsigned(step)) - value) < std::abs(Expand5To8(unsigned(best)) - value))
-            best = step;
-    return best;
-}
-
-TGameColour SnapToSteps(TColor colour)
-{
-    const TColor c = ColorToRGB(colour);
-    return {NearestStep(GetRValue(c)), NearestStep(GetGValue(c)), NearestStep(GetBValue(c))};
-}
-
-std::optional<TColor> ParseHexColourText(const std::string& text)
-{
-    const std::string digits = text.starts_with('#') ? text.substr(1) : text;
-    if (digits.size() != 6 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        return std::nullopt;
-    const unsigned long value = std::strtoul(digits.c_str(), nullptr, 16);
-    return RGB(std::uint8_t(value >> 16), std::uint8_t(value >> 8), std::uint8_t(value));
-}
-
-std::string HexColourText(TColor colour)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    return text;
-}
-
-std::string WordText(std::uint16_t word)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", unsigned(word));
-    return text;
 }

@@ -1,6 +1,6 @@
 #include "editors/art/ArtTexts.h"
 
-#include "editors/art/ArtPalette.h"
+#include "editors/game/GameColour.h"
 
 std::string IndexDigit(int index)
 {

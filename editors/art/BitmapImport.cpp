@@ -1,11 +1,11 @@
 #include "editors/art/BitmapImport.h"
 
-#include "editors/game/ColourRounding.h"
+#include "editors/game/CharacterPicture.h"
+#include "editors/game/GameColour.h"
 #include "pictures/PngFile.h"
 #include "qvdib/QvDIB.h"
 
 #include <array>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -54,23 +54,18 @@ TCheck NotSixteenColours(const std::string& found)
 }
 
 // A 4-bit picture of the size and colours of ref whose pixel (x, y) is
-// index(x, y), two pixels a byte with the left one in the high half.
+// index(x, y).
 void MakeFourBit(TQvDIB& dib, const TQvDIB& ref, const std::function<int(int x, int y)>& index)
 {
-    TQvDIB packed(false);
-    packed.SetBitCount(4);
-    packed.SetWidth(ref.GetWidth());
-    packed.SetHeight(ref.GetHeight());
+    std::array<TColor, kColours> colours{};
     for (int i = 0; i < kColours; ++i)
-        packed.SetColors(i, ref.GetColors(i));
-    for (int y = 0; y < packed.GetHeight(); ++y) {
-        std::uint8_t* target = packed.GetScanLine(y);
-        for (int x = 0; x < packed.GetWidth(); ++x) {
-            const int shift = x % 2 == 0 ? 4 : 0;
-            target[x / 2] = std::uint8_t((target[x / 2] & ~(0xF << shift)) | (index(x, y) << shift));
-        }
+        colours[std::size_t(i)] = ref.GetColors(i);
+    MakeFourBitPicture(dib, ref.GetWidth(), ref.GetHeight(), colours);
+    for (int y = 0; y < dib.GetHeight(); ++y) {
+        std::uint8_t* target = dib.GetScanLine(y);
+        for (int x = 0; x < dib.GetWidth(); ++x)
+            SetFourBitIndex(target, x, std::uint8_t(index(x, y)));
     }
-    dib.Assign(&packed);
 }
 
 // The same indices and colours in a 4-bit picture.
@@ -79,11 +74,6 @@ void PackToFourBit(TQvDIB& dib)
     TQvDIB source(false);
     source.Assign(&dib);
     MakeFourBit(dib, source, [&source](int x, int y) { return source.GetScanLine(y)[x]; });
-}
-
-int FourBitIndexAt(TQvDIB& dib, int x, int y)
-{
-    return (dib.GetScanLine(y)[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF;
 }
 
 // The palette indices whose rounded colour is colour, as bits 0 to 15.
@@ -111,10 +101,7 @@ struct TOutside {
 
 std::string OutsideText(const TOutside& outside)
 {
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "%02X%02X%02X", GetRValue(outside.Colour), GetGValue(outside.Colour),
-                  GetBValue(outside.Colour));
-    const std::string where = Point(outside.X, outside.Y) + ", colour #" + colour;
+    const std::string where = Point(outside.X, outside.Y) + ", colour " + HexColourText(outside.Colour);
     if (outside.Count == 1)
         return "\r\n1 pixel has a colour outside the palette: " + where + ".";
     return "\r\n" + std::to_string(outside.Count) + " pixels have colours outside the palette; the first is at " +
@@ -177,7 +164,7 @@ TMatchedPixels MatchPixels(const TQvDIB& dib, const TQvDIB& ref, const TMatchOpt
                     matched.Outside = {1, x, y, colour};
                 continue;
             }
-            const int had = FourBitIndexAt(current, x, y);
+            const int had = FourBitIndex(current.GetScanLine(y), x);
             indices.At(x, y) = std::uint8_t(candidates & (1u << had) ? had : LowestIndex(candidates));
             matched.Repeated += (candidates & (candidates - 1)) != 0;
         }

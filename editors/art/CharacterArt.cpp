@@ -1,26 +1,10 @@
 #include "editors/art/CharacterArt.h"
 
 #include "editors/game/CharacterPicture.h"
-#include "editors/game/GameEncoding.h"
 #include "platform/Exceptions.h"
 #include "qvdib/QvDIB.h"
 
 #include <algorithm>
-
-TGameColour ColourOfWord(std::uint16_t word)
-{
-    return {word & 31, (word >> 5) & 31, (word >> 10) & 31};
-}
-
-std::uint16_t WordOfColour(const TGameColour& colour)
-{
-    return std::uint16_t((colour.Blue & 31) << 10 | (colour.Green & 31) << 5 | (colour.Red & 31));
-}
-
-TColor ScreenColour(const TGameColour& colour)
-{
-    return RGB(Expand5To8(unsigned(colour.Red)), Expand5To8(unsigned(colour.Green)), Expand5To8(unsigned(colour.Blue)));
-}
 
 TArtRect TArtRect::Spanning(TArtPoint a, TArtPoint b)
 {
@@ -51,22 +35,13 @@ std::span<const std::uint8_t> TCharacterArt::Row(int y) const
 
 namespace {
 
-TGamePalette ReadPaletteWords(std::span<const std::uint8_t> bytes, std::size_t offset)
-{
-    AssertAlways(offset <= bytes.size() && kGamePaletteBytes <= bytes.size() - offset,
-                 "ReadPaletteWords: Region is Outside the Buffer", "CharacterArt");
-    TGamePalette words{};
-    for (std::size_t i = 0; i < words.size(); ++i)
-        words[i] = std::uint16_t(bytes[offset + 2 * i] | bytes[offset + 2 * i + 1] << 8);
-    return words;
-}
-
 // The DIB the game encoding stores from: the palette's colours as the game
 // shows them, which encode back to the same components.
 void SetDibColours(TQvDIB& dib, const TGamePalette& palette)
 {
+    const std::array<TColor, 16> colours = ScreenColours(palette);
     for (int i = 0; i < 16; ++i)
-        dib.SetColors(i, ScreenColour(ColourOfWord(palette[std::size_t(i)])));
+        dib.SetColors(i, colours[std::size_t(i)]);
 }
 
 } // namespace
@@ -80,7 +55,7 @@ TCharacterArt ReadCharacterArt(const TBinLayout& layout, std::span<const std::ui
     for (int y = 0; y < art.Height(); ++y) {
         const std::uint8_t* row = dib.GetScanLine(y);
         for (int x = 0; x < art.Width(); ++x)
-            art.Set({x, y}, std::uint8_t(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15));
+            art.Set({x, y}, FourBitIndex(row, x));
     }
     for (int slot = 0; slot < layout.SlotsOffered(character); ++slot)
         art.Palettes.push_back(ReadPaletteWords(bytes, layout.PaletteOffset(character, slot)));
@@ -95,14 +70,12 @@ void StoreCharacterArt(const TBinLayout& layout, std::span<std::uint8_t> bytes, 
                      art.Palettes.size() == before.Palettes.size(),
                  "StoreCharacterArt: Art does not Fit the Character", "CharacterArt");
     TQvDIB dib(false);
-    MakePagePicture(dib, layout);
-    dib.SetWidth(art.Width());
-    dib.SetHeight(art.Height());
+    MakeFourBitPicture(dib, art.Width(), art.Height(), {});
     for (int y = 0; y < art.Height(); ++y) {
         std::uint8_t* row = dib.GetScanLine(y);
         const std::span<const std::uint8_t> indices = art.Row(y);
-        for (int x = 0; x + 1 < art.Width(); x += 2)
-            row[x / 2] = std::uint8_t(indices[std::size_t(x)] << 4 | indices[std::size_t(x) + 1]);
+        for (int x = 0; x < art.Width(); ++x)
+            SetFourBitIndex(row, x, indices[std::size_t(x)]);
     }
     StoreCharacterPixels(layout, bytes, character, dib);
     for (std::size_t slot = 0; slot < art.Palettes.size(); ++slot) {

@@ -5,30 +5,11 @@
 #pragma once
 
 #include "editors/game/BinLayout.h"
-#include "platform/Color.h"
+#include "editors/game/GameColour.h"
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
-
-// The 16 colour words of one palette as the file stores them.
-using TGamePalette = std::array<std::uint16_t, 16>;
-
-// A colour in the game's steps: each component 0 to 31.
-struct TGameColour {
-    int Red = 0;
-    int Green = 0;
-    int Blue = 0;
-    friend bool operator==(const TGameColour&, const TGameColour&) = default;
-};
-
-// The word's components; bit 15 means nothing to the game and is ignored.
-TGameColour ColourOfWord(std::uint16_t word);
-// The word stored for the colour, bit 15 clear.
-std::uint16_t WordOfColour(const TGameColour& colour);
-// The colour on screen: each component v as v * 8 + v / 4, as the game shows it.
-TColor ScreenColour(const TGameColour& colour);
 
 struct TArtPoint {
     int X = 0;

@@ -1,6 +1,7 @@
 #include "editors/art/NewArt.h"
 
-#include "editors/game/GameEncoding.h"
+#include "editors/game/CharacterPicture.h"
+#include "editors/game/GameColour.h"
 #include "qvdib/QvDIB.h"
 
 #include <algorithm>
@@ -30,30 +31,20 @@ std::int64_t Distance(const Rgb& a, const Rgb& b)
     return std::int64_t(dr * dr + dg * dg + db * db);
 }
 
-// The game's shown value (of its 32) nearest to v.
-int NearestShown(double v)
+Rgb RgbOf(TColor c)
 {
-    int best = 0;
-    for (unsigned level = 1; level < 32; ++level)
-        if (std::abs(Expand5To8(level) - v) < std::abs(best - v))
-            best = Expand5To8(level);
-    return best;
+    return {GetRValue(c), GetGValue(c), GetBValue(c)};
 }
 
+// The colour the game shows nearest to (r, g, b), each a component or a mean of such.
 Rgb Snap(double r, double g, double b)
 {
-    return {NearestShown(r), NearestShown(g), NearestShown(b)};
+    return RgbOf(ScreenColour({NearestStep(r), NearestStep(g), NearestStep(b)}));
 }
 
 Rgb Snap(const Rgb& c)
 {
     return Snap(c.r, c.g, c.b);
-}
-
-Rgb AsGameShows(TColor colour)
-{
-    return {Expand5To8(Reduce8To5(GetRValue(colour))), Expand5To8(Reduce8To5(GetGValue(colour))),
-            Expand5To8(Reduce8To5(GetBValue(colour)))};
 }
 
 // The pixels whose nearest game colour is shown: their number and mean.
@@ -173,8 +164,7 @@ std::vector<Rgb> LibrarySeeds(const Work& work)
     row.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
     std::vector<Rgb> seeds;
     for (int i = 0; i < row.GetPaletteSize(); ++i) {
-        const TColor c = row.GetColors(i);
-        const Rgb shown = Snap(GetRValue(c), GetGValue(c), GetBValue(c));
+        const Rgb shown = Snap(RgbOf(row.GetColors(i)));
         if (std::find(seeds.begin(), seeds.end(), shown) == seeds.end())
             seeds.push_back(shown);
     }
@@ -311,7 +301,7 @@ Candidates ChooseCandidates(const Work& work, const TNewArtOptions& options)
 {
     Candidates candidates;
     if (options.IndexZero == TIndexZero::Colour)
-        candidates.entries.push_back(AsGameShows(options.IndexZeroColour)), candidates.fixed = 1;
+        candidates.entries.push_back(RgbOf(RoundToGameSteps(options.IndexZeroColour))), candidates.fixed = 1;
     const std::size_t room = std::size_t(options.Colours) - (options.IndexZero == TIndexZero::Free ? 0 : 1);
     if (room == 0)
         return candidates;
@@ -378,8 +368,7 @@ std::optional<double> Psnr(const Work& work, const TNewArt& art)
     for (std::size_t i = 0; i < work.pixels.size(); ++i) {
         if (work.transparent[i])
             continue;
-        const TColor c = art.Palette[art.Indices[i]];
-        squares += Distance(work.pixels[i], {GetRValue(c), GetGValue(c), GetBValue(c)});
+        squares += Distance(work.pixels[i], RgbOf(art.Palette[art.Indices[i]]));
         samples += 3;
     }
     if (squares == 0)
@@ -466,7 +455,7 @@ std::vector<std::size_t> CheapestAssignment(const std::vector<std::vector<std::i
 
 std::int64_t Distance(TColor a, TColor b)
 {
-    return Distance(Rgb{GetRValue(a), GetGValue(a), GetBValue(a)}, Rgb{GetRValue(b), GetGValue(b), GetBValue(b)});
+    return Distance(RgbOf(a), RgbOf(b));
 }
 
 // Of each art entry, the old indices that hold its colour, index 0 left out
@@ -575,20 +564,13 @@ std::string KeptIndicesText(const TNewArt& art)
 
 void MakeNewArtPicture(const TNewArt& art, TQvDIB& dib)
 {
-    TQvDIB made(false);
-    made.SetBitCount(4);
-    made.SetWidth(art.Width);
-    made.SetHeight(art.Height);
-    made.SetPaletteSize(kArtEntries);
-    for (int i = 0; i < kArtEntries; ++i)
-        made.SetColors(i, art.Palette[std::size_t(i)]);
+    MakeFourBitPicture(dib, art.Width, art.Height, art.Palette);
     for (int y = 0; y < art.Height; ++y) {
-        std::uint8_t* row = made.GetScanLine(y);
+        std::uint8_t* row = dib.GetScanLine(y);
         const std::uint8_t* indices = art.Indices.data() + std::size_t(y) * std::size_t(art.Width);
         for (int x = 0; x < art.Width; ++x)
-            row[x / 2] = std::uint8_t(x % 2 == 0 ? (row[x / 2] & 0x0F) | indices[x] << 4 : (row[x / 2] & 0xF0) | indices[x]);
+            SetFourBitIndex(row, x, indices[x]);
     }
-    dib.Assign(&made);
 }
 
 std::string PsnrText(const std::optional<double>& psnr)

@@ -3,15 +3,26 @@
 #include "editors/game/GameEncoding.h"
 #include "qvdib/QvDIB.h"
 
+void MakeFourBitPicture(TQvDIB& dib, int width, int height, const std::array<TColor, 16>& colours)
+{
+    // Made apart and shared, so that no pixel dib held survives, even where
+    // the size stays; what dib's owner chose (memory, conversion) stays.
+    TQvDIB made(dib.GetUseFMO());
+    made.SetBitCount(4);
+    made.SetWidth(width);
+    made.SetHeight(height);
+    for (int i = 0; i < 16; ++i)
+        made.SetColors(i, colours[std::size_t(i)]);
+    made.ConvertMode = dib.ConvertMode;
+    made.MonoColor = dib.MonoColor;
+    made.HalfToneMode = dib.HalfToneMode;
+    dib.Assign(&made);
+}
+
 void MakePagePicture(TQvDIB& dib, const TBinLayout& layout)
 {
-    dib.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
-    dib.SetPaletteSize(16);
-    if (!layout.SizesPreview) {
-        const TPictureSize size = layout.PictureSize(0);
-        dib.SetWidth(size.Width);
-        dib.SetHeight(size.Height);
-    }
+    const TPictureSize size = layout.SizesPreview ? TPictureSize{1, 1} : layout.PictureSize(0);
+    MakeFourBitPicture(dib, size.Width, size.Height, {});
 }
 
 void DecodeCharacter(const TBinLayout& layout, std::span<const std::uint8_t> buffer, int character, int slot,

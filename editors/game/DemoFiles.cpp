@@ -208,12 +208,11 @@ IndexCanvas DrawCharacter(TPictureSize size, TPage page, int character)
 
 void CopyToPicture(const IndexCanvas& canvas, TQvDIB& dib)
 {
-    dib.SetWidth(canvas.Width());
-    dib.SetHeight(canvas.Height());
+    MakeFourBitPicture(dib, canvas.Width(), canvas.Height(), {});
     for (int y = 0; y < canvas.Height(); ++y) {
         std::uint8_t* row = dib.GetScanLine(y);
-        for (int x = 0; x + 1 < canvas.Width(); x += 2)
-            row[x / 2] = std::uint8_t(canvas.At(x, y) << 4 | canvas.At(x + 1, y));
+        for (int x = 0; x < canvas.Width(); ++x)
+            SetFourBitIndex(row, x, canvas.At(x, y));
     }
 }
 
@@ -223,7 +222,6 @@ std::vector<std::uint8_t> MakeDemoFile(const TBinLayout& layout)
 {
     std::vector<std::uint8_t> buffer(layout.FileSize);
     TQvDIB dib(false);
-    dib.SetBitCount(4);
     for (int character = 0; character < layout.CharacterCount; ++character) {
         CopyToPicture(DrawCharacter(layout.PictureSize(character), layout.Page, character), dib);
         PaintPalette(dib, character, 0);

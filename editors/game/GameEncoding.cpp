@@ -60,21 +60,16 @@ void EncodePixels(TQvDIB& dib, std::span<std::uint8_t> buffer, std::size_t offse
 void DecodePalette(TQvDIB& dib, std::span<const std::uint8_t> buffer, std::size_t offset)
 {
     RequireRegion(buffer.size(), offset, kGamePaletteBytes, "DecodePalette");
-    for (int i = 0; i < 16; ++i) {
-        const std::uint8_t* p = buffer.data() + offset + 2 * std::size_t(i);
-        const unsigned word = unsigned(p[0]) | (unsigned(p[1]) << 8);
-        dib.SetColors(i, RGB(Expand5To8(word & 31), Expand5To8((word >> 5) & 31), Expand5To8((word >> 10) & 31)));
-    }
+    const std::array<TColor, 16> colours = ScreenColours(ReadPaletteWords(buffer, offset));
+    for (int i = 0; i < 16; ++i)
+        dib.SetColors(i, colours[std::size_t(i)]);
 }
 
 void EncodePalette(const TQvDIB& dib, std::span<std::uint8_t> buffer, std::size_t offset)
 {
     RequireRegion(buffer.size(), offset, kGamePaletteBytes, "EncodePalette");
-    for (int i = 0; i < 16; ++i) {
-        const TColor c = ColorToRGB(dib.GetColors(i));
-        const unsigned word = (Reduce8To5(GetBValue(c)) << 10) | (Reduce8To5(GetGValue(c)) << 5) | Reduce8To5(GetRValue(c));
-        std::uint8_t* p = buffer.data() + offset + 2 * std::size_t(i);
-        p[0] = std::uint8_t(word & 0xFF);
-        p[1] = std::uint8_t(word >> 8);
-    }
+    TGamePalette words{};
+    for (int i = 0; i < 16; ++i)
+        words[std::size_t(i)] = WordOfColour(StoredColour(dib.GetColors(i)));
+    WritePaletteWords(buffer, offset, words);
 }

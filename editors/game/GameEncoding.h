@@ -3,9 +3,10 @@
 //
 // Game picture: W x H pixels cut out of a sheet whose rows lie 128 bytes apart,
 // two 4-bit pixels a byte with the left pixel in the low half (the DIB keeps it
-// in the high half). Game palette: sixteen little-endian 15-bit words,
-// red in bits 0-4, green in 5-9, blue in 10-14.
+// in the high half). Game palette: sixteen colour words (GameColour.h).
 #pragma once
+
+#include "editors/game/GameColour.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,6 @@
 class TQvDIB;
 
 inline constexpr std::size_t kSheetRowBytes = 128;
-inline constexpr std::size_t kGamePaletteBytes = 32;
 
 // Each takes the buffer of a whole BIN file and the offset of the picture's
 // top-left byte or of the palette's first word. The region must lie inside the
@@ -28,7 +28,3 @@ void DecodePalette(TQvDIB& dib, std::span<const std::uint8_t> buffer, std::size_
 void EncodePixels(TQvDIB& dib, std::span<std::uint8_t> buffer, std::size_t offset);
 // Writes Colors[0..15] as 16 words, each component rounded down to 5 bits.
 void EncodePalette(const TQvDIB& dib, std::span<std::uint8_t> buffer, std::size_t offset);
-
-// One component between the game's 5 bits and 8 bits: v -> v * 8 + v / 4, and back by v / 8.
-constexpr std::uint8_t Expand5To8(unsigned v) { return std::uint8_t((v << 3) | (v >> 2)); }
-constexpr unsigned Reduce8To5(std::uint8_t v) { return v >> 3; }

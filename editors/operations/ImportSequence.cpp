@@ -2,7 +2,7 @@
 
 #include "editors/art/BitmapImport.h"
 #include "editors/game/CharacterPicture.h"
-#include "editors/game/ColourRounding.h"
+#include "editors/game/GameColour.h"
 #include "editors/art/NewArt.h"
 #include "editors/operations/PaletteSource.h"
 #include "editors/palettes/RiffPalette.h"
@@ -196,8 +196,7 @@ TImportDone ImportPaletteInto(const TImportTarget& target, TSourceFile& source)
     source.Stream->SetPosition(0);
     const std::vector<std::uint8_t> bytes = ReadFileHead(*source.Stream, kMaxPaletteFileBytes + 1);
     TQvDIB palette(false);
-    palette.SetPixelFormat(TQvPixelFormat::qvPf4Bit);
-    palette.SetPaletteSize(16);
+    MakeFourBitPicture(palette, 1, 1, {});
     TImportDone done;
     done.Check = ReadPaletteSource(palette, bytes, source.Kind, done.Warning);
     if (!done.Check.Passed())
