@@ -6,7 +6,6 @@
 #include "pictures/PictureFile.h"
 #include "pictures/PngFile.h"
 #include "pictures/PixelLimit.h"
-#include "platform/Stream.h"
 
 #include <algorithm>
 #include <array>
@@ -73,14 +72,6 @@ TFileKind RecogniseBytes(std::span<const std::uint8_t> head, std::int64_t size)
     if (const TBinLayout* layout = LayoutForFileSize(size))
         return layout->Page == TPage::UNIT ? TFileKind::UnitBin : TFileKind::WldfBin;
     return TFileKind::Unknown;
-}
-
-TFileKind RecogniseFile(const std::string& path)
-{
-    TFileStream in(path, TFileMode::fmOpenRegular);
-    std::array<std::uint8_t, kRecognitionBytes> head{};
-    const std::size_t got = in.Read(head.data(), head.size());
-    return RecogniseBytes(std::span(head.data(), got), in.Size());
 }
 
 std::string FileKindText(TFileKind kind)

@@ -37,9 +37,6 @@ inline constexpr std::size_t kRecognitionBytes = 32;
 // that a game file may begin with "BM" by chance: at a game file's size, a BMP
 // must also declare that size.
 TFileKind RecogniseBytes(std::span<const std::uint8_t> head, std::int64_t size);
-// The same for a file; only a regular file is read (a FIFO or device raises
-// the platform's file error, as every reader of the window does).
-TFileKind RecogniseFile(const std::string& path);
 
 // What a refusal says the file is: "a PNG picture", "a JASC palette", "a
 // UNIT.BIN game file", ...; "neither a picture, a palette nor a game file".

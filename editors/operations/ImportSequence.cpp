@@ -4,7 +4,7 @@
 #include "editors/game/CharacterPicture.h"
 #include "editors/game/GameColour.h"
 #include "editors/art/NewArt.h"
-#include "editors/operations/PaletteSource.h"
+#include "editors/palettes/PaletteSource.h"
 #include "editors/palettes/RiffPalette.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PixelLimit.h"
@@ -198,7 +198,7 @@ TImportDone ImportPaletteInto(const TImportTarget& target, TSourceFile& source)
     TQvDIB palette(false);
     MakeFourBitPicture(palette, 1, 1, {});
     TImportDone done;
-    done.Check = ReadPaletteSource(palette, bytes, source.Kind, done.Warning);
+    done.Check = ReadPaletteSource(palette, bytes, FileKindText(source.Kind), done.Warning);
     if (!done.Check.Passed())
         return done;
     done.RoundingReport = RoundingReport(MeasureRounding(palette));

@@ -1,4 +1,4 @@
-#include "editors/operations/PaletteSource.h"
+#include "editors/palettes/PaletteSource.h"
 
 #include "editors/palettes/PaletteFormats.h"
 #include "editors/palettes/RiffPalette.h"
@@ -61,13 +61,12 @@ TCheck TakeColours(TQvDIB& dib, const TPaletteRead& read, std::string& warning)
 
 } // namespace
 
-TCheck ReadPaletteSource(TQvDIB& dib, std::span<const std::uint8_t> bytes, TFileKind kind, std::string& warning)
+TCheck ReadPaletteSource(TQvDIB& dib, std::span<const std::uint8_t> bytes, const std::string& notPalette,
+                         std::string& warning)
 {
-    if (kind != TFileKind::RiffPalette) {
-        const std::optional<TPaletteFormat> format = PaletteFormatOf(bytes);
-        if (format && *format != TPaletteFormat::Riff)
-            return TakeColours(dib, ParsePaletteFile(bytes), warning);
-    }
+    const std::optional<TPaletteFormat> format = PaletteFormatOf(bytes);
+    if (format && *format != TPaletteFormat::Riff)
+        return TakeColours(dib, ParsePaletteFile(bytes), warning);
     std::array<TColor, 16> colours{};
     const TCheck check = ParseRiffPalette(bytes.first(std::min(bytes.size(), kRiffPaletteFileSize)), colours);
     if (check.Passed()) {
@@ -75,5 +74,5 @@ TCheck ReadPaletteSource(TQvDIB& dib, std::span<const std::uint8_t> bytes, TFile
             dib.SetColors(i, colours[std::size_t(i)]);
         return check;
     }
-    return WithFacts(check, kind == TFileKind::RiffPalette ? RiffFacts(TRiffHead(bytes)) : FileKindText(kind));
+    return WithFacts(check, HasRiffPaletteSignature(bytes) ? RiffFacts(TRiffHead(bytes)) : notPalette);
 }
