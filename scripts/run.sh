@@ -11,7 +11,8 @@ cmake --build --preset default
 
 echo
 echo "Built in build/default:"
-for product in build/default/qvdib/libqvdib.a build/default/editors/libvxr_editors.a build/default/cli/vxr \
+for product in build/default/qvdib/libqvdib.a build/default/editors/libvxr_{game,palettes,art,operations,page}.a \
+               build/default/cli/vxr \
                build/default/app/vxr-unitwldface; do
   [ -e "$product" ] && echo "  $product"
 done
