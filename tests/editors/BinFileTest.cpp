@@ -16,9 +16,9 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using GameBytes = std::vector<std::uint8_t>;
 
-Bytes Changed(Bytes bytes, std::uint8_t value)
+GameBytes Changed(GameBytes bytes, std::uint8_t value)
 {
     bytes[100] = value;
     return bytes;
@@ -55,15 +55,15 @@ TEST(BinFile, AFileChangedSinceTheReadIsReplacedOnlyWhenTheAnswerIsYes)
 {
     TempFolder folder;
     const std::string path = folder / "UNIT.BIN";
-    const Bytes demo = MakeDemoFile(kUnitLayout);
+    const GameBytes demo = MakeDemoFile(kUnitLayout);
     WriteWholeFile(path, demo);
     TGameFileRead read = ReadGameFile(path, [] {});
     ASSERT_TRUE(read.Check.Passed());
     ASSERT_TRUE(read.File.Lock.has_value());
-    const Bytes others = Changed(demo, 0x11);
+    const GameBytes others = Changed(demo, 0x11);
     std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a new modification time
     WriteWholeFile(path, others);                               // a program that takes no lock
-    const Bytes mine = Changed(demo, 0x22);
+    const GameBytes mine = Changed(demo, 0x22);
 
     TGameFileSave request{mine, {}, TBackupMode::Original, {}};
     const TGameFileSaved asked = SaveGameFile(read.File, request);
@@ -96,10 +96,10 @@ TEST(BinFile, ReadOnlyIsAQuestionAndAWrongSizeARefusal)
     const std::string output = folder / "OUT.BIN";
     WriteWholeFile(output, {1, 2, 3});
     ::chmod(output.c_str(), 0444);
-    const Bytes mine = Changed(read.File.Bytes, 0x33);
+    const GameBytes mine = Changed(read.File.Bytes, 0x33);
     const TGameFileSaved asked = SaveGameFile(read.File, {mine, output, TBackupMode::Original, {}});
     EXPECT_EQ(asked.Asks, TSaveQuestion::MakeWritable);
-    EXPECT_EQ(ReadWholeFile(output), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadWholeFile(output), (GameBytes{1, 2, 3}));
     const TGameFileSaved saved = SaveGameFile(read.File, {mine, output, TBackupMode::Original, {{}, true}});
     EXPECT_TRUE(saved.Check.Passed());
     EXPECT_EQ(ReadWholeFile(output), mine);
