@@ -106,6 +106,23 @@ private slots:
         QVERIFY2(report.contains(QStringLiteral("colours rounded, at most 7")), qPrintable(report));
     }
 
+    // After an open the character list has the focus, so that the arrow keys
+    // walk through the characters at once, each shown as it is reached.
+    void anOpenedFileLeavesTheArrowKeysToItsCharacterList()
+    {
+        WindowFixture s;
+        s.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+        s.window->DropFiles({s.unitBin});
+        auto* list = s.Find<QComboBox>("cboUNIT_No");
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        const QImage first = s.Find<TPreviewImage>("imgUNIT")->Shown();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(list->currentIndex(), 1);
+        QCOMPARE(s.window->ChosenComboItem(TPage::UNIT), 1);
+        QTRY_VERIFY(s.Find<TPreviewImage>("imgUNIT")->Shown() != first);
+    }
+
     void droppedFilesOpenOnTheirPageOrImportIntoTheFrontPage()
     {
         WindowFixture s;
