@@ -555,8 +555,12 @@ void AtomicFile::CreateOnly()
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0)
             error = errno;
     } else {
+#ifdef RENAME_NOREPLACE
         if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0)
             error = errno;
+#else // a C library without renameat2 links instead, which refuses an existing name too
+        error = EINVAL;
+#endif
         // A file system without RENAME_NOREPLACE still links without replacing.
         if (error == EINVAL && ::link(temporary_.c_str(), target_.c_str()) == 0)
             error = 0, ::unlink(temporary_.c_str());

@@ -68,7 +68,11 @@ template <class T>
 std::unique_ptr<T[]> UninitialisedWork(std::size_t count)
 {
     try {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
         return std::make_unique_for_overwrite<T[]>(count);
+#else // a standard library without it (libc++ 14) clears the table it need not
+        return std::make_unique<T[]>(count);
+#endif
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(std::string(kOutOfMemoryMessage));
     }

@@ -3,6 +3,7 @@
 #include <exception>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,6 +17,29 @@ std::int64_t PartStart(std::int64_t count, int part, int parts)
 {
     return count * part / parts;
 }
+
+// A thread joined when it goes out of scope, as std::jthread is, which not
+// every standard library the core is built with offers.
+class JoinedThread {
+public:
+    template <class Work, class... Arguments>
+    explicit JoinedThread(Work&& work, Arguments&&... arguments)
+        : thread_(std::forward<Work>(work), std::forward<Arguments>(arguments)...)
+    {
+    }
+    JoinedThread(JoinedThread&&) noexcept = default;
+    JoinedThread& operator=(JoinedThread&&) = delete;
+    JoinedThread(const JoinedThread&) = delete;
+    JoinedThread& operator=(const JoinedThread&) = delete;
+    ~JoinedThread()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -39,7 +63,7 @@ void RunInParts(int parts, std::int64_t count,
         }
     };
     {
-        std::vector<std::jthread> helpers;
+        std::vector<JoinedThread> helpers;
         for (int part = 1; part < parts; ++part) {
             try {
                 helpers.emplace_back(runPart, part);

@@ -490,7 +490,7 @@ TPlacement PlaceKept(const TNewArt& art, const TTwins& twins, const std::vector<
         const std::vector<int>& old = twins[art.Indices[pixel]];
         if (old.empty())
             continue;
-        const bool mine = ownFirst && !own.empty() && std::ranges::find(old, int(own[pixel])) != old.end();
+        const bool mine = ownFirst && !own.empty() && std::find(old.begin(), old.end(), int(own[pixel])) != old.end();
         placement.keptAt[pixel] = mine ? own[pixel] : old.front();
         taken[std::size_t(placement.keptAt[pixel])] = true;
     }
@@ -551,7 +551,7 @@ void KeepIndexMeanings(TNewArt& art, const std::array<TColor, 16>& palette, cons
             art.Indices[pixel] = std::uint8_t(placement.keptAt[pixel] >= 0 ? placement.keptAt[pixel]
                                                                             : freshTo[art.Indices[pixel]]);
     art.Palette = result;
-    art.UsedColours = int(std::ranges::count(used, true));
+    art.UsedColours = int(std::count(used.begin(), used.end(), true));
     art.KeptColours = art.UsedColours - int(fresh.size());
 }
 

@@ -82,7 +82,7 @@ std::string NumberedBackupName(const std::string& path, int number)
 std::optional<std::string> KeepBackup(const std::string& path, std::span<const std::uint8_t> before,
                                       std::span<const std::uint8_t> after, TBackupMode mode)
 {
-    if (mode == TBackupMode::None || std::ranges::equal(before, after))
+    if (mode == TBackupMode::None || std::equal(before.begin(), before.end(), after.begin(), after.end()))
         return std::nullopt;
     if (mode == TBackupMode::Numbered)
         return KeepNumbered(path, before);

@@ -44,8 +44,8 @@ TOrder OrderOf(const TQvDIB& bitmap, const TQvDIB& shown)
     TColours theirs = RoundedColours(shown);
     if (mine == theirs)
         return TOrder::Same;
-    std::ranges::sort(mine);
-    std::ranges::sort(theirs);
+    std::sort(mine.begin(), mine.end());
+    std::sort(theirs.begin(), theirs.end());
     return mine == theirs ? TOrder::Permuted : TOrder::Other;
 }
 

@@ -40,7 +40,7 @@ bool ApplyImport(TPageEditor& page, const std::string& what, const char* refused
         return false;
     }
     page.ChangeBuffer(what + done.How,
-                      [&bytes](std::span<std::uint8_t> buffer) { std::ranges::copy(bytes, buffer.begin()); });
+                      [&bytes](std::span<std::uint8_t> buffer) { std::copy(bytes.begin(), bytes.end(), buffer.begin()); });
     if (!done.Notes.empty())
         page.Port().SetStatusText(what + done.How + done.Notes);
     page.Port().SetRoundingReport(done.RoundingReport);
