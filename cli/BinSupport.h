@@ -4,9 +4,9 @@
 #pragma once
 
 #include "editors/game/BinLayout.h"
+#include "editors/game/FileCheck.h"
 #include "editors/operations/Backups.h"
 #include "editors/operations/BinFile.h"
-#include "editors/game/FileCheck.h"
 #include "platform/Exceptions.h"
 
 #include <iosfwd>

@@ -3,18 +3,15 @@
 #include "cli/BinSupport.h"
 #include "cli/FileError.h"
 #include "cli/Messages.h"
-#include "cli/WrittenFiles.h"
 #include "cli/PictureConversion.h"
-#include "pictures/PictureFile.h"
-#include "pictures/PixelLimit.h"
-#include "editors/game/FileWrite.h"
-#include "pictures/PngFile.h"
+#include "cli/WrittenFiles.h"
+#include "editors/art/NewArt.h"
 #include "editors/operations/FileRouting.h"
 #include "editors/operations/ImportSequence.h"
-#include "editors/art/NewArt.h"
+#include "pictures/PictureFile.h"
+#include "pictures/PngFile.h"
 #include "qvdib/QvDIB.h"
 
-#include <filesystem>
 #include <iostream>
 
 namespace {

@@ -1,16 +1,15 @@
 #include "editors/operations/ImportSequence.h"
 
 #include "editors/art/BitmapImport.h"
-#include "editors/game/CharacterPicture.h"
-#include "editors/game/GameColour.h"
 #include "editors/art/NewArt.h"
+#include "editors/game/CharacterPicture.h"
+#include "editors/game/FileWrite.h"
+#include "editors/game/GameColour.h"
+#include "editors/palettes/PaletteFormats.h"
 #include "editors/palettes/PaletteSource.h"
-#include "editors/palettes/RiffPalette.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PixelLimit.h"
 #include "pictures/PngFile.h"
-#include "editors/game/FileWrite.h"
-#include "editors/palettes/PaletteFormats.h"
 #include "platform/Stream.h"
 #include "qvdib/QvDIB.h"
 
@@ -21,6 +20,14 @@
 namespace {
 
 using TColours = std::array<TColor, 16>;
+
+// The character as the target's bytes hold it, in the target's palette slot:
+// the size an import takes and the colours it is judged against.
+void DecodeTarget(const TImportTarget& target, TQvDIB& shown)
+{
+    MakePagePicture(shown, target.Layout);
+    DecodeCharacter(target.Layout, target.Bytes, target.Character, target.Slot, shown);
+}
 
 std::string PaletteName(int slot)
 {
@@ -177,8 +184,7 @@ TImportDone ImportFileInto(const TImportTarget& target, TSourceFile& source, TIm
 TImportDone ImportBitmapInto(const TImportTarget& target, const TBitmapChoices& choices, const TReadBitmap& read)
 {
     TQvDIB shown(false);
-    MakePagePicture(shown, target.Layout);
-    DecodeCharacter(target.Layout, target.Bytes, target.Character, target.Slot, shown);
+    DecodeTarget(target, shown);
     TQvDIB bitmap(false);
     TTransparentPixels transparent;
     try {
@@ -215,8 +221,7 @@ TImportDone ImportPaletteInto(const TImportTarget& target, const std::string& pa
 TArtSource ReadArtSource(const TImportTarget& target, TSourceFile& source)
 {
     TQvDIB shown(false);
-    MakePagePicture(shown, target.Layout);
-    DecodeCharacter(target.Layout, target.Bytes, target.Character, target.Slot, shown);
+    DecodeTarget(target, shown);
     source.Stream->SetPosition(0);
     try {
         return {{}, ReadRgbaPicture(*source.Stream, kDefaultMaxPixels, TDeclaredSize{shown.GetWidth(), shown.GetHeight()})};
@@ -228,8 +233,7 @@ TArtSource ReadArtSource(const TImportTarget& target, TSourceFile& source)
 TNewArt ReduceNewArtFor(const TImportTarget& target, const TRgbaPixels& picture, const TNewArtOptions& options)
 {
     TQvDIB shown(false);
-    MakePagePicture(shown, target.Layout);
-    DecodeCharacter(target.Layout, target.Bytes, target.Character, target.Slot, shown);
+    DecodeTarget(target, shown);
     std::array<TColor, 16> palette{};
     for (int i = 0; i < 16; ++i)
         palette[std::size_t(i)] = shown.GetColors(i);

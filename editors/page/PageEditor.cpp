@@ -1,15 +1,13 @@
 #include "editors/page/PageEditor.h"
 
 #include "editors/game/CharacterPicture.h"
-#include "editors/page/FileChoice.h"
-#include "editors/operations/FileRouting.h"
-#include "editors/operations/Backups.h"
-#include "editors/game/FileWrite.h"
 #include "editors/game/NameList.h"
 #include "editors/game/PathText.h"
+#include "editors/game/WldfLayout.h"
+#include "editors/operations/FileRouting.h"
+#include "editors/page/FileChoice.h"
 #include "editors/page/RefusalBoxes.h"
 #include "editors/page/WindowSave.h"
-#include "editors/game/WldfLayout.h"
 
 #include <memory>
 
@@ -132,7 +130,7 @@ void TPageEditor::NoChange(int character)
     character_ = character;
     AdjustPaletteChoice();
     ShowState();
-    SelectBmp(slot_);
+    ShowChosen();
 }
 
 // Only the palettes the character offers can be chosen; a choice beyond them
@@ -155,7 +153,12 @@ void TPageEditor::SelectBmp(int slot)
         slot_ = slot;
         ShowState();
     }
-    // Without a chosen character and palette there is nothing to show.
+    ShowChosen();
+}
+
+// Without a chosen character and palette there is nothing to show.
+void TPageEditor::ShowChosen()
+{
     if (layout_.Offers(character_, slot_))
         ShowPicture(character_, slot_);
 }
@@ -197,7 +200,7 @@ void TPageEditor::ChangeBuffer(const std::string& what, const std::function<void
     change(changed);
     buffer_.swap(changed); // changed now holds the buffer as it was
     history_.Record(std::move(changed), what);
-    SelectBmp(slot_);
+    ShowChosen();
     port_.SetStatusText(what);
     ShowState();
 }
@@ -219,7 +222,7 @@ void TPageEditor::Redo()
 // buffer may no longer hold, so it goes.
 void TPageEditor::ShowHistoryStep(const std::string& status)
 {
-    SelectBmp(slot_);
+    ShowChosen();
     port_.SetStatusText(status);
     ShowState();
     port_.SetRoundingReport("");
@@ -237,10 +240,7 @@ bool TPageEditor::SaveFile()
     TGameFileSave request{buffer_, {}, BackupMode(), {}};
     TGameFileSaved saved = SaveGameFile(file_, request);
     while (saved.Asks != TSaveQuestion::None) {
-        std::optional<bool>& answer = saved.Asks == TSaveQuestion::ReplaceChanged ? request.Answers.ReplaceChanged
-                                                                                   : request.Answers.MakeWritable;
-        answer = saved.Asks == TSaveQuestion::ReplaceChanged ? port_.AskQuestion(saved.Question)
-                                                             : AskInBoxes(port_)(saved.Question);
+        Answer(saved, request.Answers);
         saved = SaveGameFile(file_, request);
     }
     if (!saved.Check.Passed())
@@ -250,6 +250,17 @@ bool TPageEditor::SaveFile()
     history_.MarkSaved();
     ShowState();
     return true;
+}
+
+// A save's question in the window's way: whether to replace another program's
+// change with Yes and No, whether to make a read-only file writable in a
+// warning box.
+void TPageEditor::Answer(const TGameFileSaved& saved, TSaveAnswers& answers)
+{
+    if (saved.Asks == TSaveQuestion::ReplaceChanged)
+        answers.ReplaceChanged = port_.AskQuestion(saved.Question);
+    else
+        answers.MakeWritable = AskInBoxes(port_)(saved.Question);
 }
 
 TBackupMode TPageEditor::BackupMode() const

@@ -92,10 +92,12 @@ public:
 private:
     void ReadFile(const std::string& path);
     TBackupMode BackupMode() const;
+    void Answer(const TGameFileSaved& saved, TSaveAnswers& answers);
     bool RefuseSave(const TGameFileSaved& saved);
     // The open file as it is on disk now, when it is not as the page last
     // read or wrote it.
     std::optional<TFileStamp> ChangedOnDisk() const;
+    void ShowChosen();
     void ShowPictures(int character, int slot);
     // Tells the window the page's whole state (TPageView).
     void ShowState();

@@ -1,15 +1,11 @@
 #include "editors/page/PageImport.h"
 
-#include "editors/art/BitmapImport.h"
-#include "editors/operations/ImportSequence.h"
 #include "editors/art/NewArt.h"
-#include "pictures/PictureFile.h"
-#include "pictures/PixelLimit.h"
-#include "editors/page/PageEditor.h"
 #include "editors/game/PathText.h"
+#include "editors/operations/ImportSequence.h"
+#include "editors/page/PageEditor.h"
 #include "editors/page/RefusalBoxes.h"
 #include "pictures/PictureFile.h"
-#include "pictures/PngFile.h"
 #include "qvdib/QvDIB.h"
 
 #include <algorithm>
